@@ -1,0 +1,180 @@
+#include "Common/FileSystem/File.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Common/Error.h"
+#include "Common/FileSystem/PackageFile.h"
+#include "Common/MyLog.h"
+
+namespace Common {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MissingMessage(const std::string& path) { return "Datei " + path + " ist nicht vorhanden"; }
+
+// Reads a whole regular file; false when it cannot be opened or read.
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
+std::vector<uint8_t> File::ReadAllBytes(const std::string& path) {
+    MyLog::Info("Reading File " + path);
+    std::string bytes;
+    if (!Exists(path)) {
+        throw Error(MissingMessage(path));
+    }
+    if (!ReadWhole(path, bytes)) {
+        throw Error("Can't read file " + path);
+    }
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> File::SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    if (text.empty()) {
+        return lines;
+    }
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        size_t lineEnd = end;
+        if (lineEnd > start && text[lineEnd - 1] == '\r') {
+            --lineEnd;
+        }
+        lines.emplace_back(text.substr(start, lineEnd - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> File::ReadLines(const std::string& path, const PackageFile* package) {
+    MyLog::Info("Reading File " + path);
+    if (Exists(path)) {
+        std::string bytes;
+        if (!ReadWhole(path, bytes)) {
+            throw Error("Can't read file " + path);
+        }
+        std::vector<std::string> lines = SplitLines(bytes);
+        MyLog::Info("Reading File success: " + path + " Lines: " + std::to_string(lines.size()));
+        return lines;
+    }
+    if (package != nullptr) {
+        if (const auto info = package->GetFileInfo(path)) {
+            // GetFileInfo only returns entries that lie inside the data.
+            const auto& data = package->Data();
+            const auto* begin = reinterpret_cast<const char*>(data.data()) + info->Position();
+            return SplitLines(std::string_view(begin, static_cast<size_t>(info->Size())));
+        }
+    }
+    throw Error(MissingMessage(path));
+}
+
+void File::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    size_t total = 0;
+    for (const auto& line : lines) {
+        total += line.size() + 2;
+    }
+    text.reserve(total);
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    WriteAllBytes(path, text);
+}
+
+void File::WriteAllBytes(const std::string& path, std::string_view bytes) {
+    const std::string failure = "Can't write file " + path;
+    // The temporary file sits next to the target so that the rename stays on
+    // one file system and replaces the target in one step.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        throw Error(failure);
+    }
+    bool ok = WriteFully(fd, bytes.data(), bytes.size());
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        std::error_code ec;
+        fs::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw Error(failure);
+    }
+}
+
+bool File::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool File::FolderExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> File::ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace Common

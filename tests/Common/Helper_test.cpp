@@ -191,7 +191,7 @@ TEST(HelperMath, CalcValuesLinearResamplesAndExtrapolates) {
         {5, {0, 100}, {0, 1}, {0, 20, 40, 60, 80}},
         {5, {1, 2, 3}, {0, 0.5f, 1}, {1, 1.4f, 1.8f, 2.2f, 2.6f}},
         // Before the first position the first two values are extrapolated.
-        {4, {10, 20}, {0.5f, 0.75f}, {-10, -5, 0, 20}},
+        {4, {10, 20}, {0.5f, 0.75f}, {-10, 0, 10, 20}},
         {3, {7}, {0.3f}, {7, 7, 7}},
         {0, {1, 2}, {0, 1}, {}},
     };

@@ -1,6 +1,7 @@
-#include "Common/MyLog.h"
+#include "visualiser/Program.h"
 
 int main() {
-    Common::MyLog::Info("Vistrel", true);
-    return 0;
+    // The engine, the application scene and the frame loop join the body as
+    // they are built.
+    return Vistrel::Program::Run([](Common::ConfigFile&, const Vistrel::StartupSettings&) {});
 }

@@ -1,0 +1,122 @@
+#include "visualiser/Program.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Common/Error.h"
+#include "Common/FileSystem/File.h"
+#include "Common/MyLog.h"
+#include "support/TestSupport.h"
+
+using Common::MyLog;
+using Vistrel::Program;
+using Vistrel::StartupSettings;
+
+namespace {
+
+struct ProgramTest : ::testing::Test {
+    TestSupport::TempDir dir;
+    TestSupport::ScopedWorkingDir cwd{dir.Path()};
+    TestSupport::LogCapture log;
+
+    std::string ReadFile(const std::string& name) {
+        auto bytes = TestSupport::ReadBytes(dir.File(name));
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, MissingSettingsGiveDefaultsAndTheWarning) {
+    StartupSettings seen;
+    seen.maxTextureSize = -1;
+    const int code = Program::Run([&](Common::ConfigFile& settings, const StartupSettings& startup) {
+        seen = startup;
+        // The defaults join the in-memory settings for the scene to read.
+        auto group = settings.GetGroup("Vistrel");
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetData("resolution")->Value(), "900.0000000;600.0000000");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(seen.showLog);
+    EXPECT_EQ(seen.resolution.x, 900.0f);
+    EXPECT_EQ(seen.resolution.y, 600.0f);
+    EXPECT_FALSE(seen.fullscreen);
+    EXPECT_FALSE(seen.multisampling);
+    EXPECT_EQ(seen.maxTextureSize, 512);
+    EXPECT_TRUE(log.PrintedEndsWith("Warning| Datei settings.txt ist nicht vorhanden"));
+    // Only warnings reach the console while showLog is off.
+    for (const auto& line : log.Printed()) EXPECT_EQ(line.rfind("Warn  Warning - ", 0), 0u) << line;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("_error.txt")));
+}
+
+TEST_F(ProgramTest, SettingsAreReadAndShowLogTakesEffectAtOnce) {
+    TestSupport::WriteBytes(dir.File("settings.txt"),
+                            "[Vistrel]\r\nshowLog = 1\r\nresolution = 640;480\r\nfullscreen = 1\r\n"
+                            "multisampling = 1\r\nmaxTextureSize = 0x400\r\n");
+    StartupSettings seen;
+    const int code = Program::Run([&](Common::ConfigFile&, const StartupSettings& startup) {
+        seen = startup;
+        MyLog::Info("after start");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(seen.showLog);
+    EXPECT_EQ(seen.resolution.x, 640.0f);
+    EXPECT_EQ(seen.resolution.y, 480.0f);
+    EXPECT_TRUE(seen.fullscreen);
+    EXPECT_TRUE(seen.multisampling);
+    EXPECT_EQ(seen.maxTextureSize, 1024);
+    EXPECT_TRUE(log.PrintedEndsWith("Info| after start"));
+    // Lines of reading the file came before showLog was known: kept, not printed.
+    EXPECT_FALSE(log.PrintedEndsWith("Info| Loading Config File settings.txt"));
+    EXPECT_TRUE(TestSupport::LogCapture::RingEndsWith("Info| Loading Config File settings.txt"));
+}
+
+TEST_F(ProgramTest, FatalErrorWritesTheRingNewestFirstAndExitsWithOne) {
+    const int code = Program::Run([](Common::ConfigFile&, const StartupSettings&) {
+        for (int i = 0; i < 25; ++i) MyLog::Info("step " + std::to_string(i));
+        throw Common::Error("Fehler in Scene.Update Szene");
+    });
+    EXPECT_EQ(code, 1);
+    const std::string text = ReadFile("_error.txt");
+    const auto lines = Common::File::SplitLines(text);
+    ASSERT_EQ(lines.size(), 21u);  // 20 lines, each ending in CR LF, and nothing after the last
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(lines[0], "0:0:0.0 Warning| Fehler in Scene.Update Szene");
+    EXPECT_EQ(lines[1], "0:0:0.0 Info| step 24");
+    EXPECT_EQ(lines[19], "0:0:0.0 Info| step 6");
+    EXPECT_NE(text.find("step 24\r\n"), std::string::npos);
+}
+
+TEST_F(ProgramTest, FewLinesGiveAShortErrorFileAndAnyExceptionIsCaught) {
+    const int code = Program::Run([](Common::ConfigFile&, const StartupSettings&) { throw 42; });
+    EXPECT_EQ(code, 1);
+    const auto lines = Common::File::SplitLines(ReadFile("_error.txt"));
+    // The lines of reading the settings, the warning, then the error itself.
+    ASSERT_GE(lines.size(), 3u);
+    ASSERT_LT(lines.size(), 20u);
+    EXPECT_NE(lines[0].find("Warning| Unknown error"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AnUnwritableErrorFileIsReportedNotThrown) {
+    std::filesystem::create_directory(dir.File("_error.txt"));
+    std::filesystem::create_directory(dir.File("_error.txt/keep"));
+    const int code = Program::Run([](Common::ConfigFile&, const StartupSettings&) {
+        throw Common::Error("boom");
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("_error.txt/keep")));
+}
+
+TEST_F(ProgramTest, TheProgramStartsInAnEmptyFolderAndEndsWithZero) {
+    const std::string command = std::string("'") + VISTREL_BINARY + "' > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string out = ReadFile("out.txt");
+    EXPECT_NE(out.find("Warn  Warning - "), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning| Datei settings.txt ist nicht vorhanden"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("_error.txt")));
+}

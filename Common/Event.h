@@ -28,7 +28,9 @@ public:
     // A method of an object; its identity is the object and the method.
     template <typename T>
     EventHandler(T* object, void (T::*method)(Args...))
-        : EventHandler(object, MethodTag(method), [object, method](Args... args) { (object->*method)(args...); }) {}
+        : EventHandler(object, MethodTag(method), [object, method](Args... args) { (object->*method)(args...); }) {
+        if (object == nullptr || method == nullptr) throw IllegalArgument("handler");
+    }
 
     const void* Owner() const { return owner_; }
     const std::string& Tag() const { return tag_; }

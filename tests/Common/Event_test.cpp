@@ -305,11 +305,14 @@ TEST(EventTest, ViewForwardsToItsEvent) {
     EXPECT_EQ(got, (std::vector<int>{4}));
 }
 
-TEST(EventTest, EmptyCallableIsRefused) {
+TEST(EventTest, EmptyCallableOrObjectIsRefused) {
     Event<> event;
     int a;
     EXPECT_THROW(event.AddHandler(&a, "h", std::function<void()>()), Common::IllegalArgument);
+    Event<int> other;
+    EXPECT_THROW(other.AddHandler(static_cast<Listener*>(nullptr), &Listener::OnValue), Common::IllegalArgument);
     EXPECT_EQ(event.HandlerCount(), 0);
+    EXPECT_EQ(other.HandlerCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+#include "Common/FileSystem/File.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Common/Error.h"
+#include "Common/MyLog.h"
+#include "support/TestSupport.h"
+
+using Common::File;
+
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+std::string AsText(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Common::Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(File, ReadLinesSplitsAtLineFeeds) {
+    const struct {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b", ""}},
+        {"a\nb", {"a", "b"}},
+        {"", {}},
+        {"\n", {"", ""}},
+        {"a\r\nb\r\n", {"a", "b", ""}},
+        {"\r\n", {"", ""}},
+        {"a\rb\r\nc\r", {"a\rb", "c\r"}},  // a CR only ends a line before LF
+        {"a\r\r\n", {"a\r", ""}},
+        {"\xEF\xBB\xBF" "a\nb", {"a", "b"}},  // byte-order mark skipped
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB" "a", {"\xEF\xBB" "a"}},
+        {"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},  // only a leading one
+        {"\xFF\xFE\x80\n\0x\0"s, {"\xFF\xFE\x80", "\0x\0"s}},  // bytes kept as they are
+    };
+    TestSupport::TempDir dir;
+    TestSupport::LogCapture log;
+    const std::string path = dir.File("lines.txt");
+    for (const auto& c : cases) {
+        TestSupport::WriteBytes(path, c.bytes);
+        EXPECT_EQ(File::ReadLines(path), c.lines) << c.bytes;
+        EXPECT_EQ(File::SplitLines(c.bytes), c.lines) << c.bytes;
+    }
+}
+
+TEST(File, ReadLinesLogsAndRefusesMissingFiles) {
+    TestSupport::TempDir dir;
+    TestSupport::LogCapture log;
+    const std::string path = dir.File("lines.txt");
+    TestSupport::WriteBytes(path, "x\ny");
+    File::ReadLines(path);
+    const Lines expected = {"0:0:0.0 Info| Reading File success: " + path + " Lines: 2",
+                            "0:0:0.0 Info| Reading File " + path};
+    EXPECT_EQ(Common::MyLog::RingNewestFirst(), expected);
+
+    const std::string missing = dir.File("missing.txt");
+    EXPECT_EQ(ErrorOf([&] { File::ReadLines(missing); }), "Datei " + missing + " ist nicht vorhanden");
+    // A folder is not a file.
+    EXPECT_EQ(ErrorOf([&] { File::ReadLines(dir.Path().string()); }),
+              "Datei " + dir.Path().string() + " ist nicht vorhanden");
+}
+
+TEST(File, ReadAllBytesReturnsTheWholeFile) {
+    TestSupport::TempDir dir;
+    TestSupport::LogCapture log;
+    const std::string path = dir.File("data.bin");
+    const std::string bytes = "\xEF\xBB\xBF\r\n\0\xFF"s;
+    TestSupport::WriteBytes(path, bytes);
+    const auto read = File::ReadAllBytes(path);
+    EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+    EXPECT_TRUE(TestSupport::LogCapture::RingEndsWith("Info| Reading File " + path));
+    const std::string missing = dir.File("none.bin");
+    EXPECT_EQ(ErrorOf([&] { File::ReadAllBytes(missing); }), "Datei " + missing + " ist nicht vorhanden");
+}
+
+TEST(File, WriteLinesEndsEveryLineWithCrLf) {
+    const struct {
+        Lines lines;
+        std::string bytes;
+    } cases[] = {
+        {{}, ""},
+        {{""}, "\r\n"},
+        {{"a", "", "b"}, "a\r\n\r\nb\r\n"},
+        {{"\xFF\0x"s, "ü"}, "\xFF\0x\r\nü\r\n"s},
+    };
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("out.txt");
+    TestSupport::WriteBytes(path, std::string(1000, 'o'));  // a longer old content is replaced
+    for (const auto& c : cases) {
+        File::WriteLines(path, c.lines);
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(path)), c.bytes);
+    }
+    File::WriteLines(path, {"a", "b"});
+    EXPECT_EQ(File::ReadLines(path), (Lines{"a", "b", ""}));
+    // Only the target is left in the folder: the temporary file was renamed.
+    EXPECT_EQ(File::ListFiles(dir.Path().string()), Lines{"out.txt"});
+}
+
+TEST(File, FailedWritesRaise) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("no-folder/out.txt");
+    EXPECT_EQ(ErrorOf([&] { File::WriteLines(path, {"a"}); }), "Can't write file " + path);
+    EXPECT_EQ(ErrorOf([&] { File::WriteAllBytes(path, "a"); }), "Can't write file " + path);
+    std::filesystem::create_directory(dir.File("folder"));
+    TestSupport::WriteBytes(dir.File("folder/inside"), "keep");
+    EXPECT_THROW(File::WriteLines(dir.File("folder"), {"a"}), Common::Error);
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File("folder/inside"))), "keep");
+    EXPECT_TRUE(File::ListFiles(dir.Path().string()).empty());
+}
+
+TEST(File, ExistsAndSortedListing) {
+    TestSupport::TempDir dir;
+    for (const char* name : {"b.txt", "a.png", "B.txt", ".hidden"}) {
+        TestSupport::WriteBytes(dir.File(name), "x");
+    }
+    std::filesystem::create_directory(dir.File("sub"));
+    EXPECT_EQ(File::ListFiles(dir.Path().string()), (Lines{".hidden", "B.txt", "a.png", "b.txt"}));
+    EXPECT_TRUE(File::ListFiles(dir.File("missing")).empty());
+    EXPECT_TRUE(File::Exists(dir.File("a.png")));
+    EXPECT_FALSE(File::Exists(dir.File("sub")));
+    EXPECT_FALSE(File::Exists(dir.File("missing")));
+    EXPECT_TRUE(File::FolderExists(dir.File("sub")));
+    EXPECT_FALSE(File::FolderExists(dir.File("a.png")));
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 #include "Common/HelperMath.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "Common/Clipboard.h"
 #include "Common/Error.h"
+#include "Common/GameUtil/ConfigFile.h"
 #include "Common/MyLog.h"
 #include "support/TestSupport.h"
 
@@ -85,22 +87,44 @@ TEST(Helper, FloatToStringRoundsHalfUpFromTheExactValue) {
     }
 }
 
-TEST(Helper, FloatToStringIgnoresTheProcessLocale) {
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"};
-    const char* chosen = nullptr;
-    for (const char* name : candidates) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            chosen = name;
-            break;
+// Switches the process to a locale with a decimal comma, built on the fly
+// when none is installed; restores "C" at the end.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr) {
+                return;
+            }
+        }
+        const std::string command = "localedef -i de_DE -f UTF-8 " + dir_.File("de_DE.UTF-8") + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            setenv("LOCPATH", dir_.Path().c_str(), 1);
+            if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+                unsetenv("LOCPATH");
+            }
         }
     }
-    if (chosen == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ~DecimalCommaLocale() {
+        std::setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+    }
+    bool Active() const { return std::string(std::localeconv()->decimal_point) == ","; }
+
+private:
+    TestSupport::TempDir dir_;
+};
+
+TEST(Helper, NumberTextsIgnoreTheProcessLocale) {
+    DecimalCommaLocale locale;
+    if (!locale.Active()) {
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
     }
     for (const auto& c : kFloatCases) {
-        EXPECT_EQ(Helper::FloatToString(c.value, c.decimals), c.text) << chosen;
+        EXPECT_EQ(Helper::FloatToString(c.value, c.decimals), c.text) << c.value;
     }
-    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(Common::ConfigData::ReadFloat("1.5"), 1.5f);
+    EXPECT_EQ(Common::ConfigData::ReadFloat("1,5"), 1.0f);
 }
 
 TEST(Helper, ThrowExceptionLogsAWarningThenThrows) {

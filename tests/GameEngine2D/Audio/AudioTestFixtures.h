@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <vorbis/vorbisenc.h>
 
 namespace AudioTestFixtures {
@@ -79,55 +78,22 @@ double DominantFrequency(const std::vector<Sample>& samples, double mid, double 
     return best;
 }
 
-// The test programs link libvorbisenc only; the libvorbis and libogg calls
-// that encoding needs are looked up at run time.
-struct VorbisApi {
-#define VISTREL_VORBIS_FN(name) decltype(&::name) name = nullptr;
-#define VISTREL_VORBIS_FNS(X)                                                                          \
-    X(vorbis_info_init) X(vorbis_info_clear) X(vorbis_comment_init) X(vorbis_comment_clear)            \
-    X(vorbis_analysis_init) X(vorbis_block_init) X(vorbis_block_clear) X(vorbis_dsp_clear)             \
-    X(vorbis_analysis_headerout) X(vorbis_analysis_buffer) X(vorbis_analysis_wrote)                    \
-    X(vorbis_analysis_blockout) X(vorbis_analysis) X(vorbis_bitrate_addblock)                          \
-    X(vorbis_bitrate_flushpacket) X(ogg_stream_init) X(ogg_stream_clear) X(ogg_stream_packetin)        \
-    X(ogg_stream_flush) X(ogg_stream_pageout)
-    VISTREL_VORBIS_FNS(VISTREL_VORBIS_FN)
-#undef VISTREL_VORBIS_FN
-
-    static const VorbisApi& Get() {
-        static const VorbisApi api = [] {
-            VorbisApi a;
-            void* vorbis = dlopen("libvorbis.so.0", RTLD_NOW);
-            void* ogg = dlopen("libogg.so.0", RTLD_NOW);
-            if (vorbis == nullptr || ogg == nullptr) throw std::runtime_error("libvorbis or libogg missing");
-#define VISTREL_VORBIS_FN(name)                                                                        \
-    a.name = reinterpret_cast<decltype(&::name)>(dlsym(std::string(#name).rfind("ogg", 0) == 0 ? ogg : vorbis, #name)); \
-    if (a.name == nullptr) throw std::runtime_error("missing " #name);
-            VISTREL_VORBIS_FNS(VISTREL_VORBIS_FN)
-#undef VISTREL_VORBIS_FN
-            return a;
-        }();
-        return api;
-    }
-};
-#undef VISTREL_VORBIS_FNS
-
 // Encodes frames sample frames, value(frame, channel) in -1 to 1, as Ogg Vorbis.
 inline void WriteOgg(const std::string& path, int channels, long rate, long frames,
                      const std::function<float(long, int)>& value) {
-    const VorbisApi& v = VorbisApi::Get();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) throw std::runtime_error("cannot write " + path);
     vorbis_info info;
-    v.vorbis_info_init(&info);
+    vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
     vorbis_comment comment;
-    v.vorbis_comment_init(&comment);
+    vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
-    v.vorbis_analysis_init(&dsp, &info);
+    vorbis_analysis_init(&dsp, &info);
     vorbis_block block;
-    v.vorbis_block_init(&dsp, &block);
+    vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    v.ogg_stream_init(&stream, 4711);
+    ogg_stream_init(&stream, 4711);
     ogg_page page;
     ogg_packet packet;
     const auto writePage = [&] {
@@ -136,40 +102,40 @@ inline void WriteOgg(const std::string& path, int channels, long rate, long fram
     };
     {
         ogg_packet header, headerComment, headerCode;
-        v.vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-        v.ogg_stream_packetin(&stream, &header);
-        v.ogg_stream_packetin(&stream, &headerComment);
-        v.ogg_stream_packetin(&stream, &headerCode);
-        while (v.ogg_stream_flush(&stream, &page) != 0) writePage();
+        vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+        ogg_stream_packetin(&stream, &header);
+        ogg_stream_packetin(&stream, &headerComment);
+        ogg_stream_packetin(&stream, &headerCode);
+        while (ogg_stream_flush(&stream, &page) != 0) writePage();
     }
     const auto drain = [&] {
-        while (v.vorbis_analysis_blockout(&dsp, &block) == 1) {
-            v.vorbis_analysis(&block, nullptr);
-            v.vorbis_bitrate_addblock(&block);
-            while (v.vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-                v.ogg_stream_packetin(&stream, &packet);
-                while (v.ogg_stream_pageout(&stream, &page) != 0) writePage();
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) writePage();
             }
         }
     };
     const long step = 1024;
     for (long start = 0; start < frames; start += step) {
         const long n = std::min(step, frames - start);
-        float** buffer = v.vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
         for (long i = 0; i < n; ++i) {
             for (int c = 0; c < channels; ++c) buffer[c][i] = value(start + i, c);
         }
-        v.vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n));
         drain();
     }
-    v.vorbis_analysis_wrote(&dsp, 0);
+    vorbis_analysis_wrote(&dsp, 0);
     drain();
-    while (v.ogg_stream_flush(&stream, &page) != 0) writePage();
-    v.ogg_stream_clear(&stream);
-    v.vorbis_block_clear(&block);
-    v.vorbis_dsp_clear(&dsp);
-    v.vorbis_comment_clear(&comment);
-    v.vorbis_info_clear(&info);
+    while (ogg_stream_flush(&stream, &page) != 0) writePage();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     std::fclose(out);
 }
 

@@ -10,7 +10,12 @@
 namespace Vistrel {
 
 DataMemory::DataMemory(const Common::HelperMath& helperMath, ParameterSource shape, ParameterSource decay)
-    : helperMath_(helperMath), shape_(std::move(shape)), decay_(std::move(decay)) {}
+    : shape_(std::move(shape)), decay_(std::move(decay)) {
+    for (int p = 0; p <= 100; ++p) {
+        highWeight_[static_cast<size_t>(p)] = helperMath.GetSin(100 - p / 2);
+        lowWeight_[static_cast<size_t>(p)] = helperMath.GetSin(50 - p / 2);
+    }
+}
 
 float DataMemory::GetCurveScale() const { return curveScale_; }
 float DataMemory::GetCurveNormalise() const { return normaliseScale_; }
@@ -36,7 +41,7 @@ const DataMemory::Bands& DataMemory::Update(const std::vector<float>* spectrum, 
                                Common::Helper::IntToString(BandCount, 0));
     }
 
-    sum_ = 0.0f;
+    float sum = 0.0f;
     const float dt = static_cast<float>(milliseconds) * 0.001f;
     const Common::Vector3 shape = shape_ ? shape_() : Common::Vector3();
     const Common::Vector3 decay = decay_ ? decay_() : Common::Vector3();
@@ -59,10 +64,10 @@ const DataMemory::Bands& DataMemory::Update(const std::vector<float>* spectrum, 
         const int p = Common::Helper::ToIntSaturated(std::clamp(memory, 0.0f, 1.0f) * 100.0f);
         float dec = 0.0f;
         if (dx > 0.0f) {
-            dec = dec + helperMath_.GetSin(100 - p / 2) * dt * dx;
+            dec = dec + highWeight_[static_cast<size_t>(p)] * dt * dx;
         }
         if (dy > 0.0f) {
-            dec = dec + helperMath_.GetSin(50 - p / 2) * dt * dy;
+            dec = dec + lowWeight_[static_cast<size_t>(p)] * dt * dy;
         }
         memory = memory - dec;
         // Also catches a NaN from an infinite decay setting.
@@ -85,8 +90,9 @@ const DataMemory::Bands& DataMemory::Update(const std::vector<float>* spectrum, 
         } else {
             current_[static_cast<size_t>(i)] = 0.0f;
         }
-        sum_ = sum_ + memory;
+        sum = sum + memory;
     }
+    sum_ = sum;
     return memory_;
 }
 

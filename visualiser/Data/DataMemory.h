@@ -20,7 +20,7 @@ public:
     // current settings always apply.
     using ParameterSource = std::function<Common::Vector3()>;
 
-    // helperMath: the shared sine table, which must outlive the memory.
+    // helperMath: the shared sine table, read once here.
     // shape: (gain, curve blend, normalise blend).
     // decay: (decay of high values, decay of low values, unused).
     DataMemory(const Common::HelperMath& helperMath, ParameterSource shape, ParameterSource decay);
@@ -45,7 +45,6 @@ public:
     static float Curve(float x);
 
 private:
-    const Common::HelperMath& helperMath_;
     ParameterSource shape_;
     ParameterSource decay_;
     Bands memory_{};
@@ -53,6 +52,10 @@ private:
     float sum_ = 0.0f;
     float normaliseScale_ = 0.0f;
     float curveScale_ = 0.0f;
+    // For a memory of p hundredths: the weights of the high and of the low
+    // decay, entries 100 - p/2 and 50 - p/2 of the shared sine table.
+    std::array<float, 101> highWeight_{};
+    std::array<float, 101> lowWeight_{};
 };
 
 }  // namespace Vistrel

@@ -1,7 +1,12 @@
 #include "visualiser/Data/DataProcessor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Common/Helper.h"
 #include "Common/MyLog.h"
@@ -22,6 +27,40 @@ constexpr int MinFftSize = 128;
 constexpr int MaxFftSize = 512;
 
 std::string Int(int64_t value) { return Common::Helper::IntToString(value, 0); }
+
+// Four floats computed lane by lane.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef unsigned char Byte4 __attribute__((vector_size(4)));
+
+inline Float4 Load(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+
+// The four bytes as floats, exactly.
+inline Float4 ToFloats(Byte4 bytes) {
+#if defined(__SSE2__)
+    int32_t word;
+    std::memcpy(&word, &bytes, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return _mm_cvtepi32_ps(words);
+#else
+    return __builtin_convertvector(bytes, Float4);
+#endif
+}
+
+// Bit k set when lane k is above 0.
+inline unsigned PositiveBits(Float4 v) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(v, _mm_setzero_ps())));
+#else
+    return (v[0] > 0.0f ? 1u : 0u) | (v[1] > 0.0f ? 2u : 0u) | (v[2] > 0.0f ? 4u : 0u) | (v[3] > 0.0f ? 8u : 0u);
+#endif
+}
 
 }  // namespace
 
@@ -69,51 +108,83 @@ void DataProcessor::Process(std::span<const uint8_t> block) {
     crossingCount_ = 0;
     int stretchSum = 0;
     int stretchCount = 0;
-    float peak = 0.0f;
-    float maximum = 0.0f;
-    float minimum = 0.0f;
     const int count = static_cast<int>(std::min(block.size(), static_cast<size_t>(MaxSamples)));
     sampleCount_ = count;
 
-    // Crossings past the list's end are not stored; the half-wave lengths
-    // still follow every crossing.
+    // Four samples at a time; each lane rounds exactly as the scalar
+    // operation would. Crossings past the list's end are not stored; the
+    // half-wave lengths still follow every crossing.
+    const Float4 gain = Splat(gain_);
+    const Float4 low = Splat(-100.0f);
+    const Float4 high = Splat(100.0f);
+    Float4 peaks{};
     int crossingsSeen = 0;
     int previousCrossing = 0;
-    bool positive = false;
-    const float gain = gain_;
-    for (int i = 0; i < count; ++i) {
-        const float s = (static_cast<float>(block[static_cast<size_t>(i)]) - 128.0f) / 128.0f;
-        const float v = std::clamp(gain * s, -100.0f, 100.0f);
-        samples_[static_cast<size_t>(i)] = v;
+    unsigned previousSign = 0;
+    for (int base = 0; base < count; base += 4) {
+        const int valid = std::min(4, count - base);
+        Byte4 bytes = {128, 128, 128, 128};
+        if (valid == 4) {
+            std::memcpy(&bytes, block.data() + base, sizeof bytes);
+        } else {
+            for (int k = 0; k < valid; ++k) {
+                bytes[k] = block[static_cast<size_t>(base + k)];
+            }
+        }
+        const Float4 s = (ToFloats(bytes) - 128.0f) / 128.0f;
+        Float4 v = gain * s;
+        v = v < low ? low : (high < v ? high : v);
+        if (valid == 4) {
+            Store(samples_.data() + base, v);
+        } else {
+            for (int k = 0; k < valid; ++k) {
+                samples_[static_cast<size_t>(base + k)] = v[k];
+            }
+        }
+        peaks = s > peaks ? s : peaks;  // the padding is 0 and changes nothing
 
-        const bool isPositive = v > 0.0f;
-        if (i == 0) {
-            positive = isPositive;
-        } else if (isPositive != positive) {
+        // Bit k: sample base + k is positive; a change against the sample
+        // before it is a crossing.
+        const unsigned mask = (1u << valid) - 1u;
+        const unsigned signs = PositiveBits(v) & mask;
+        if (base == 0) {
+            previousSign = signs & 1u;  // sample 0 only sets the sign
+        }
+        unsigned changes = (signs ^ ((signs << 1) | previousSign)) & mask;
+        while (changes != 0) {
+            const int k = __builtin_ctz(changes);
+            changes &= changes - 1u;
+            const int i = base + k;
             if (crossingCount_ < MaxCrossings) {
                 crossings_[static_cast<size_t>(crossingCount_)] = i;
                 crossingCount_ += 1;
             }
             crossingsSeen += 1;
-            if (!positive && crossingsSeen >= 2) {
+            const bool rising = (signs >> k) & 1u;
+            if (rising && crossingsSeen >= 2) {
                 stretchSum += i - previousCrossing;
                 stretchCount += 1;
             }
             previousCrossing = i;
-            positive = isPositive;
         }
+        previousSign = (signs >> (valid - 1)) & 1u;
+    }
+    const float peak = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
 
-        if (i > 100 && i < 300) {
-            if (v > maximum) {
-                maximum = v;
-                maxIndex_ = i;
-            }
-            if (v < minimum) {
-                minimum = v;
-                minIndex_ = i;
-            }
+    // Positions 101 to 299 only.
+    float maximum = 0.0f;
+    float minimum = 0.0f;
+    const int stop = std::min(count, 300);
+    for (int i = 101; i < stop; ++i) {
+        const float v = samples_[static_cast<size_t>(i)];
+        if (v > maximum) {
+            maximum = v;
+            maxIndex_ = i;
         }
-        peak = std::max(peak, s);
+        if (v < minimum) {
+            minimum = v;
+            minIndex_ = i;
+        }
     }
     averageHalfWave_ = stretchCount > 0 ? stretchSum / stretchCount : 0;
     crossingCount_ -= 1;
@@ -167,8 +238,10 @@ const std::vector<float>& DataProcessor::GetSpectrum() {
         const std::span<const float> last = fft_.Transform(samples.subspan(count - n, n));
         std::copy(last.begin(), last.end(), lastWindow_.begin());
         const std::span<const float> middle = fft_.Transform(samples.subspan((count - n) / 2, n));
-        for (size_t i = 0; i < bins; ++i) {
-            spectrum_[i] = (lastWindow_[i] + middle[i] + spectrum_[i]) / 3.0f;
+        // The bin counts are multiples of four.
+        for (size_t i = 0; i < bins; i += 4) {
+            const Float4 mean = (Load(&lastWindow_[i]) + Load(&middle[i]) + Load(&spectrum_[i])) / 3.0f;
+            Store(&spectrum_[i], mean);
         }
         fftWindowCount_ = 3;
     }

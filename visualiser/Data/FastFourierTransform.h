@@ -20,12 +20,20 @@ public:
     virtual std::span<const float> Transform(std::span<const float> values);
 
 private:
-    // Twiddles indexed by the bit-reversed position, and the bit reversal of
-    // every index, for one stage count.
+    // For one stage count: the bit reversal of every index; the twiddle of
+    // every block of every stage, stage after stage (stage s has 2^s blocks
+    // and starts at entry 2^s - 1); the last stage's twiddles once more,
+    // split into those of even and of odd blocks; and for every bin the
+    // place of its magnitude in the work array of the last two stages.
     struct Tables {
+        std::vector<int> reverse;
         std::vector<float> cos;
         std::vector<float> sin;
-        std::vector<int> reverse;
+        std::vector<float> evenCos;
+        std::vector<float> evenSin;
+        std::vector<float> oddCos;
+        std::vector<float> oddSin;
+        std::vector<int> pick;
     };
 
     const Tables& TablesFor(int stages);
@@ -36,6 +44,7 @@ private:
     std::vector<Tables> tables_;  // by stage count; empty until first needed
     std::vector<float> re_;
     std::vector<float> im_;
+    std::vector<float> magnitude_;
     std::vector<float> out_;
 };
 

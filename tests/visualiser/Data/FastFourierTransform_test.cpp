@@ -33,7 +33,7 @@ TEST(FastFourierTransformTest, MatchesPlainDftForRandomInput) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     FastFourierTransform fft;
-    for (int n : {2, 8, 128, 256, 512, 1024}) {
+    for (int n : {1, 2, 4, 8, 16, 32, 128, 256, 512, 1024}) {
         std::vector<float> values(static_cast<size_t>(n));
         for (float& v : values) v = value(random);
         const std::vector<double> expected = ReferenceAmplitudes(values);

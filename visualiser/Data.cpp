@@ -1,0 +1,192 @@
+#include "visualiser/Data.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Common/Error.h"
+#include "Common/Helper.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/Font.h"
+#include "GameEngine2D/Video/FontManager.h"
+#include "GameEngine2D/Video/Texture.h"
+
+namespace Vistrel {
+
+using Common::Helper;
+using Common::MyLog;
+
+std::unique_ptr<Data> Data::instance_;
+
+Data& Data::Create(Szene* szene, Common::ConfigFile& settings, GameEngine2D::Engine* renderer) {
+    instance_.reset();
+    instance_ = std::make_unique<Data>(szene, settings, renderer);
+    return *instance_;
+}
+
+Data& Data::Get() {
+    if (!instance_) throw Common::Error("Data is not created");
+    return *instance_;
+}
+
+Data* Data::Current() { return instance_.get(); }
+
+void Data::Reset() { instance_.reset(); }
+
+Data::Data(Szene* szene, Common::ConfigFile& settings, GameEngine2D::Engine* renderer)
+    : szene_(szene), renderer_(renderer), random_(std::random_device{}()) {
+    try {
+        fontManager_ = std::make_unique<GameEngine2D::FontManager>();
+        const std::string key = fontManager_->CreateFont(FontFile, FontSize, Common::Color(255, 255, 255, 255));
+        font_ = fontManager_->GetFont(key);
+
+        styleModifier_ = std::make_unique<StyleModifier>(*this, [this] { return random_(); });
+
+        ReadSettings(settings);
+
+        dataMemory_ = std::make_unique<DataMemory>(
+            helperMath_, [this] { return memoryShape_; }, [this] { return memoryDecay_; });
+        // Slot: the record session is made here once it exists.
+
+        MyLog::Info("Data done");
+    } catch (const std::exception& e) {
+        MyLog::Warning(e.what());
+        throw Common::Error("Fehler beim initialisieren der Daten");
+    }
+}
+
+Data::~Data() = default;
+
+void Data::ReadSettings(Common::ConfigFile& settings) {
+    const auto group = settings.GetOrCreateGroup("Vistrel");
+    visualTextureSize_ = group->GetOrAddData("visualTextureSize", "1024")->AsInt();
+    switch (visualTextureSize_) {
+        case 128:
+        case 256:
+        case 512:
+        case 1024:
+        case 2048:
+            break;
+        default:
+            throw Common::Error("invalid value for settings.visualTextureSize: " +
+                                std::to_string(visualTextureSize_));
+    }
+    showDev_ = group->GetOrAddData("showDev", "0")->AsBool();
+
+    const auto record = settings.GetOrCreateGroup("Record");
+    const std::string resolution = Helper::FloatToString(320.0f, 7) + ";" + Helper::FloatToString(200.0f, 7);
+    videoResolution_ = record->GetOrAddData("VideoResolution", resolution)->AsPoint2D();
+    saveVideoFramesTo_ = record->GetOrAddData("SaveVideoFramesTo", "")->Value();
+}
+
+void Data::CheckVideoResolution(const GameEngine2D::Factory& factory) const {
+    const int32_t edge = Helper::ToIntSaturated(std::max(videoResolution_.x, videoResolution_.y));
+    if (factory.NextPowerOfTwo(edge) < edge) {
+        throw Common::Error("[Record].VideoResolution must be smaller than MaxTextureSize");
+    }
+}
+
+std::shared_ptr<GameEngine2D::Texture> Data::LoadPicture(const std::string& file) {
+    std::shared_ptr<GameEngine2D::Texture> texture;
+    try {
+        if (renderer_ && renderer_->GetFactory()) {
+            texture = renderer_->GetFactory()->CreateCachedTexture(file, true);
+        }
+    } catch (const std::exception&) {
+        texture = nullptr;
+    }
+    if (!texture) MyLog::Warning("Error loading " + file);
+    return texture;
+}
+
+bool Data::ClampRange(int32_t& from, int32_t& to) {
+    from = std::clamp(from, 0, BandCount);
+    to = std::clamp(to, 0, BandCount);
+    return from < to;
+}
+
+const DataMemory::Bands& Data::Bands(bool peakHeld) const {
+    return peakHeld ? dataMemory_->GetMemory() : dataMemory_->GetCurrent();
+}
+
+float Data::GetBandAverage(bool peakHeld, int32_t from, int32_t to) {
+    if (!ClampRange(from, to)) return 0.0f;
+    const auto& bands = Bands(peakHeld);
+    float sum = 0.0f;
+    for (int32_t i = from; i < to; ++i) sum += bands[static_cast<size_t>(i)];
+    return sum / static_cast<float>(to - from);
+}
+
+float Data::GetBandMax(bool peakHeld, int32_t from, int32_t to) {
+    float max = 0.0f;
+    if (!ClampRange(from, to)) return max;
+    const auto& bands = Bands(peakHeld);
+    for (int32_t i = from; i < to; ++i) {
+        if (bands[static_cast<size_t>(i)] > max) max = bands[static_cast<size_t>(i)];
+    }
+    return max;
+}
+
+void Data::ApplyMemoryDecay(const Common::Vector3& decay) {
+    memoryDecay_ = decay;
+    // Slot: the control panel shows the new decay (GUI.UpdateSpeedBars).
+}
+
+bool Data::IsPictureFile(const std::string& name) {
+    size_t characters = 0;
+    for (const char c : name) {
+        // UTF-8 continuation bytes belong to the character before them.
+        if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++characters;
+    }
+    if (characters <= 4) {
+        throw Common::Error("Der Dateiname " + name + " kann nicht verarbeitet werden, da er zu kurz ist.");
+    }
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    for (const char* extension : {".jpg", ".bmp", ".png"}) {
+        const size_t at = lower.find(extension);
+        if (at != std::string::npos) {
+            if (at + 4 == lower.size()) return true;
+        }
+    }
+    return false;
+}
+
+void Data::CreateStyleManager() {
+    // Slot: styleManager_ := new StyleManager, reading the current values of
+    // the screen and the visual.
+}
+
+IStyleable* Data::GetStyleable(VT_ObjectID id) {
+    MyLog::Info("GetStyleable id=" + ToString(id));
+    switch (id) {
+        case VT_ObjectID::Visual:  // Slot: the scene's visual.
+        case VT_ObjectID::Screen:  // Slot: the scene's screen.
+            return nullptr;
+        default:
+            throw Common::Error("VT_ObjectID " + ToString(id) + " is no IStyleable");
+    }
+}
+
+StyleableVisual* Data::GetVisualNode(VT_ObjectID id) {
+    MyLog::Info("GetVisualNode id=" + ToString(id));
+    if (id == VT_ObjectID::Visual) return nullptr;  // Slot: the scene's visual.
+    throw Common::Error("VT_ObjectID " + ToString(id) + " is no StyleableVisual");
+}
+
+DataProcessor* Data::GetDataProcessor() const {
+    return nullptr;  // Slot: szene_->GetDataProcessor().
+}
+
+DataLabels* Data::GetDataLabels() const {
+    return nullptr;  // Slot: the record session's labels.
+}
+
+std::string Data::GetWaveFile() const {
+    return "";  // Slot: the record session's wave file.
+}
+
+}  // namespace Vistrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/Point2D.h"
+
+namespace GameEngine2D {
+
+// One OpenGL texture tile: its texture, its texture size and its top-left
+// position within the picture.
+class Surface {
+public:
+    // Throws Common::IllegalArgument "invalid texture-ID" for an id below 1.
+    Surface(uint32_t glTextureId, Common::Point2D size, Common::Point2D offset);
+    virtual ~Surface() = default;
+
+    virtual std::shared_ptr<Surface> Clone() const;
+    virtual uint32_t GetGlTextureId() const { return glTextureId_; }
+    virtual Common::Point2D GetSize() const { return size_; }
+    virtual void SetSize(Common::Point2D size) { size_ = size; }
+    virtual Common::Point2D GetOffset() const { return offset_; }
+    virtual void SetOffset(Common::Point2D offset) { offset_ = offset; }
+
+private:
+    uint32_t glTextureId_;
+    Common::Point2D size_;
+    Common::Point2D offset_;
+};
+
+}  // namespace GameEngine2D

@@ -1,0 +1,13 @@
+#include "GameEngine2D/Video/Surfaces.h"
+
+#include "Common/Error.h"
+
+namespace GameEngine2D {
+
+Surfaces::Surfaces(const std::string& id, std::vector<std::shared_ptr<Surface>> tiles, Common::Point2D size)
+    : tiles_(std::move(tiles)), id_(id), size_(size) {
+    if (id_.empty()) throw Common::IllegalArgument("Id ist nicht gesetzt");
+    if (tiles_.empty()) throw Common::IllegalArgument("Surfaces sind nicht gesetzt");
+}
+
+}  // namespace GameEngine2D

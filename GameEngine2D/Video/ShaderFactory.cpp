@@ -23,7 +23,9 @@ void LogCreated(const std::shared_ptr<MeshData>& mesh) {
 }  // namespace
 
 // GLSL 1.10 has no matrix-from-matrix constructor, so mat3 is built from the
-// first three columns.
+// first three columns. The fog coordinate is written so that the fragment
+// shader's fogged alpha is defined: 0 leaves it opaque, as the engine never
+// sets a fog (an unwritten coordinate made blended meshes vanish on Mesa).
 std::string ShaderFactory::GetSkinningVertexShader(const std::shared_ptr<MeshData>& mesh) const {
     std::string text = Join({
         "uniform mat4 bones[3];",
@@ -42,6 +44,7 @@ std::string ShaderFactory::GetSkinningVertexShader(const std::shared_ptr<MeshDat
         "N=normalize(gl_NormalMatrix*n);",
         "v=gl_Position.xyz;",
         "gl_TexCoord[0]=gl_MultiTexCoord0;",
+        "gl_FogFragCoord=0.0;",
         "}",
     });
     LogCreated(mesh);
@@ -66,6 +69,7 @@ std::string ShaderFactory::GetSkinningVertexShaderRotated(const std::shared_ptr<
         "N=normalize(gl_NormalMatrix*n);",
         "v=gl_Position.xyz;",
         "gl_TexCoord[0]=gl_MultiTexCoord0;",
+        "gl_FogFragCoord=0.0;",
         "}",
     });
     LogCreated(mesh);

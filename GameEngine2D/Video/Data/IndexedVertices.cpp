@@ -1,5 +1,7 @@
 #include "GameEngine2D/Video/Data/IndexedVertices.h"
 
+#include <GL/glew.h>
+
 #include <cmath>
 
 #include "Common/Error.h"
@@ -35,13 +37,20 @@ void CheckCorner(int index, size_t count, int offset, const char* what, bool req
     }
 }
 
-// TEMPORARY until the factory offers its vertex buffers.
+// TEMPORARY until the factory offers its vertex buffers: then they go
+// through it (so that the engine's disposal deletes them); until then they
+// are made here and live as long as the context.
 template <typename F>
 uint32_t Upload(F* factory, const std::vector<Float3>& data) {
     if constexpr (requires { factory->CreateVertexVbo(data); }) {
         return factory->CreateVertexVbo(data);
     } else {
-        throw Common::Error("vertex buffers are not available");
+        GLuint id = 0;
+        glGenBuffersARB(1, &id);
+        glBindBufferARB(GL_ARRAY_BUFFER_ARB, id);
+        glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(data.size() * sizeof(Float3)), data.data(),
+                        GL_STATIC_DRAW_ARB);
+        return id;
     }
 }
 

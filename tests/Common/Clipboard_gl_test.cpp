@@ -102,10 +102,22 @@ public:
         char ready = 0;
         if (pid_ > 0 && poll(&fd, 1, 5000) == 1 && read(fds[0], &ready, 1) == 1) ready_ = ready == 1;
         close(fds[0]);
+        if (!ready_ && pid_ > 0) {
+            // Say why, so that a failure on a loaded machine can be told apart.
+            int status = 0;
+            if (ready == 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+                why_ = WIFEXITED(status) ? "owner exited with " + std::to_string(WEXITSTATUS(status))
+                                         : "owner ended by signal";
+                pid_ = -1;
+            } else {
+                why_ = "owner did not get the selection";
+            }
+        }
     }
     ~SelectionOwner() { Stop(); }
 
     bool Ready() const { return ready_; }
+    const std::string& Why() const { return why_; }
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
@@ -116,6 +128,7 @@ public:
 private:
     pid_t pid_ = -1;
     bool ready_ = false;
+    std::string why_;
 };
 
 // Sets or unsets an environment variable for the lifetime of the object.
@@ -156,7 +169,7 @@ TEST_F(ClipboardTest, ReadsUtf8TextOfTheClipboardOwnerAndNothingOnceItIsGone) {
     REQUIRE_DISPLAY();
     {
         SelectionOwner owner("CLIPBOARD", "Grüße", Serve::Utf8);
-        ASSERT_TRUE(owner.Ready());
+        ASSERT_TRUE(owner.Ready()) << owner.Why();
         EXPECT_EQ(Clipboard::GetText(), "Grüße");
     }
     // The owner's window went away with it: nobody owns the clipboard.
@@ -172,21 +185,21 @@ TEST_F(ClipboardTest, TextSentInPiecesIsJoined) {
     REQUIRE_DISPLAY();
     const std::string text = "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich";
     SelectionOwner owner(UniqueSelection("pieces"), text, Serve::Pieces);
-    ASSERT_TRUE(owner.Ready());
+    ASSERT_TRUE(owner.Ready()) << owner.Why();
     EXPECT_EQ(Clipboard::ReadSelection(UniqueSelection("pieces"), 2000), text);
 }
 
 TEST_F(ClipboardTest, OwnerWithoutUtf8TextGivesEmptyText) {
     REQUIRE_DISPLAY();
     SelectionOwner owner(UniqueSelection("refuse"), "x", Serve::Refuse);
-    ASSERT_TRUE(owner.Ready());
+    ASSERT_TRUE(owner.Ready()) << owner.Why();
     EXPECT_EQ(Clipboard::ReadSelection(UniqueSelection("refuse"), 2000), "");
 }
 
 TEST_F(ClipboardTest, SilentOwnerGivesEmptyTextAfterTheWait) {
     REQUIRE_DISPLAY();
     SelectionOwner owner(UniqueSelection("silent"), "x", Serve::Silent);
-    ASSERT_TRUE(owner.Ready());
+    ASSERT_TRUE(owner.Ready()) << owner.Why();
     EXPECT_EQ(Clipboard::ReadSelection(UniqueSelection("silent"), 200), "");
 }
 

@@ -210,3 +210,25 @@ TEST_F(Skinning, SphereValuesBeforeAnyCentreAndUnreadableCentresAreIgnored) {
     ExpectNear3(iv.GetColors()[0], 0.0f, 1.1f, 0);
     ExpectNear3(iv.GetColors()[1], 0.1f, 0, 0);
 }
+
+TEST_F(Skinning, EveryTruncationOfASkinFileEitherSkinsOrFailsCleanly) {
+    const std::string full =
+        "[Upper]\nPosition = 0;1;0\nCirclePos1 = 0;0;0\nCircleRadius1 = 10\nCircleRaiseTo1 = 5\n"
+        "[Lower]\nPosition = 1;0;0\nCirclePos1 = 4;0;0\nCircleRadius1 = 3\nCircleRaiseTo1 = 1\n";
+    for (size_t length = 0; length <= full.size(); ++length) {
+        FactorySkinning skinning(MeshWithSkin(full.substr(0, length)));
+        IndexedVertices iv = Points({Float3(0, 0, 0), Float3(4, 0, 0), Float3(8, 0, 0)});
+        try {
+            const auto joints = skinning.DoSkinning(iv);
+            ASSERT_EQ(iv.GetColors().size(), 3u);
+            for (const Float3& c : iv.GetColors()) {
+                // Every encoded bone names a joint of the list.
+                EXPECT_GE(c.x, 0.0f);
+                EXPECT_LT(std::floor(c.x), static_cast<float>(joints->GetJoints().size()));
+                EXPECT_LT(std::floor(c.y), static_cast<float>(joints->GetJoints().size()));
+            }
+        } catch (const Common::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(" without Position"), std::string::npos) << e.what();
+        }
+    }
+}

@@ -473,3 +473,29 @@ TEST(StaticMeshes, HandsOutFreshCopiesAndRefusesASecondAdd) {
     EXPECT_EQ((*first)[0]->GetVboIds().vertexVbo, 1u);
     EXPECT_EQ(ErrorOf([&] { cache.Add("a.obj", {}); }), "StaticMeshes.Add: Id (a.obj) bereits vorhanden");
 }
+
+TEST_F(WavefrontReader, EveryTruncationOfAFileEitherReadsOrFailsCleanly) {
+    Mtl("newmtl M\nKa 0.1 0.2 0.3\nKd 0.5 0.5 0.5\nd 0.5\n");
+    const std::string full =
+        "mtllib model.mtl\no A\nusemtl M\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\nvn 0 0 1\n"
+        "f 1/1/1 2/1/1 3/1/1\no B\nv 5 5 5\nv 6 5 5\nv 5 6 5\nv 6 6 5\nf -4 -3 -2 -1\n";
+    int read = 0;
+    int failed = 0;
+    for (size_t length = 0; length <= full.size(); ++length) {
+        const std::string path = Obj(full.substr(0, length), "cut.obj");
+        try {
+            const auto groups = loader.CreateVerts(path);
+            for (const auto& g : groups) {
+                g->GetVertexArray();
+                g->GetTexCoordArray();
+                g->GetNormalArray();
+            }
+            ++read;
+        } catch (const Common::Error& e) {
+            EXPECT_TRUE(StartsWith(e.what(), "Fehler beim erstellen von " + path + "\n")) << e.what();
+            ++failed;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(failed, 0);
+}

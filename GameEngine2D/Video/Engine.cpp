@@ -177,7 +177,8 @@ Engine::Engine(const VideoSettings& settings, const std::string& caption, GameEn
 Engine::~Engine() = default;
 
 void Engine::LoadOpenGl() {
-    glewExperimental = GL_TRUE;
+    // The extension string decides what is there: compatibility contexts
+    // always have one.
     const GLenum result = glewInit();
     if (result != GLEW_OK) {
         throw Common::Error(std::string("Can't load OpenGL: ") +
@@ -197,7 +198,6 @@ void Engine::CheckExtensions() {
     require(GLEW_ARB_shader_objects, "GL_ARB_shader_objects");
     require(GLEW_ARB_vertex_shader, "GL_ARB_vertex_shader");
     require(GLEW_ARB_fragment_shader, "GL_ARB_fragment_shader");
-    require(GLEW_ARB_shading_language_100, "GL_ARB_shading_language_100");
     if (!missing.empty()) {
         Helper::ThrowException("Die Grafikkarte unterstützt benötigte OpenGL-Erweiterungen nicht: " + missing);
     }

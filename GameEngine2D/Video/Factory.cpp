@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "Common/Error.h"
+#include "Common/FileSystem/PackageFile.h"
 #include "Common/Helper.h"
 #include "Common/MyLog.h"
+#include "GameEngine2D/GameEngine.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/SurfaceManager.h"
 
@@ -94,9 +96,8 @@ SDL_Surface* Factory::ConvertToRgba(SDL_Surface* picture) const {
 }
 
 const Common::PackageFile* Factory::CurrentPackage() const {
-    // The engine object that holds the resource package arrives with the
-    // frame loop; until then no package is loaded.
-    return nullptr;
+    GameEngine* gameEngine = engine_->GetGameEngine();
+    return gameEngine ? gameEngine->Package() : nullptr;
 }
 
 std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singleTexture) {
@@ -105,7 +106,19 @@ std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singl
         if (ExistsOnDisk(file)) {
             loaded = IMG_Load(file.c_str());
         } else {
-            throw Common::Error("Datei " + file + " ist nicht vorhanden");
+            // No package loaded means "not in the package".
+            const Common::PackageFile* package = CurrentPackage();
+            const auto entry = package ? package->GetFileInfo(file) : nullptr;
+            static const std::vector<uint8_t> none;
+            const std::vector<uint8_t>& data = package ? package->Data() : none;
+            if (!entry || entry->Position() < 0 || entry->Size() < 0 ||
+                static_cast<uint64_t>(entry->Position()) > data.size() ||
+                static_cast<uint64_t>(entry->Size()) > data.size() - static_cast<uint64_t>(entry->Position()) ||
+                entry->Size() > 0x7FFFFFFF) {
+                throw Common::Error("Datei " + file + " ist nicht vorhanden");
+            }
+            SDL_RWops* stream = SDL_RWFromConstMem(data.data() + entry->Position(), static_cast<int>(entry->Size()));
+            loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
         }
         if (!loaded) {
             Helper::ThrowException("Error loading image " + file + "/nSDL Error: " + SDL_GetError());

@@ -1,0 +1,274 @@
+#include "GameEngine2D/GameEngine.h"
+
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "Common/Error.h"
+#include "Common/FileSystem/PackageFile.h"
+#include "Common/FileSystem/SavePicture.h"
+#include "Common/Helper.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/Input/EventManager.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Video/Engine.h"
+
+namespace GameEngine2D {
+
+using Common::Helper;
+using Common::MyLog;
+using Common::Point2D;
+
+namespace {
+
+// Float milliseconds to a clock time without undefined behaviour.
+uint32_t ToTicks(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 4294967295.0f) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(value);
+}
+
+void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+GameEngine::GameEngine(const VideoSettings& settings, const std::string& title, bool useOpenAL) {
+    MyLog::Info("Init GameEngine", true);
+    // The libraries are linked to the program; these lines keep the start-up
+    // log of the engine.
+    MyLog::Info("Lade SDL");
+    MyLog::Info("Lade SDLImage");
+    MyLog::Info("Lade TTF");
+    MyLog::Info("Lade GL");
+    MyLog::Info("Lade GLU");
+
+    if (TTF_Init() == -1) {
+        Helper::ThrowException(std::string("Can't initialize SDL_TTF:\n") + SDL_GetError());
+    }
+    ttfStarted_ = true;
+
+    MyLog::Info("VideoEngine");
+    renderer_ = std::make_unique<Engine>(settings, title, this);
+    captureSize_ = renderer_->GetResolution();
+
+    MyLog::Info("loading OpenGL 2.1", true);
+    Engine::LoadOpenGl();
+    MyLog::Info("loading OpenGL Extensions", true);
+    Engine::CheckExtensions();
+
+    MyLog::Info("AudioEngine");
+    audio_ = AudioEngine::Create(useOpenAL, audioFellBack_);
+
+    MyLog::Info("Initialisiere Standardklassen");
+    running_ = true;
+    eventManager_ = std::make_unique<GameEngine2D::EventManager>();
+    scenes_.clear();
+    MyLog::Info("Init GameEngine done", true);
+}
+
+// GL, AL and SDL are released by Close while they still live.
+GameEngine::~GameEngine() = default;
+
+void GameEngine::SetRecordFps(float fps) {
+    if (!(fps > 0.0f)) {
+        throw Common::IllegalArgument("SetRecordFps: fps must be greater than 0, not " + Helper::FloatToString(fps, 2));
+    }
+    recordFps_ = fps;
+}
+
+void GameEngine::LoadPackage(const std::string& name) { package_ = std::make_unique<Common::PackageFile>(name); }
+
+void GameEngine::AddScene(std::shared_ptr<Scene> scene) { scenes_.push_back(std::move(scene)); }
+
+void GameEngine::SetScene(std::shared_ptr<Scene> scene, bool removeOthers) {
+    try {
+        if (removeOthers) {
+            const auto old = scenes_;
+            for (const auto& s : old) {
+                if (s) s->Dispose();
+            }
+            scenes_.clear();
+        }
+        scenes_.push_back(std::move(scene));
+    } catch (const std::exception& e) {
+        MyLog::Info("Fehler in SetScene");
+        throw Common::Error(e.what());
+    }
+}
+
+std::shared_ptr<Scene> GameEngine::CreateScene(const std::string& name) {
+    return std::make_shared<Scene>(this, name);
+}
+
+void GameEngine::DoOneScreenshot(const std::string& prefix) {
+    screenshotPending_ = true;
+    filePrefix_ = prefix;
+}
+
+void GameEngine::StartRecording(const std::string& prefix) {
+    recording_ = true;
+    frameToggle_ = false;
+    filePrefix_ = prefix;
+    currentTime_ = Ticks();
+    simulatedTime_ = static_cast<float>(currentTime_);
+}
+
+uint32_t GameEngine::Ticks() const { return tickSource_ ? tickSource_() : SDL_GetTicks(); }
+
+void GameEngine::Run() {
+    MyLog::Info("Starting Gameengine");
+    try {
+        while (running_) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) {
+                    running_ = false;
+                    break;
+                }
+                eventManager_->HandleEvent(event);
+            }
+            eventManager_->DispatchFrame();
+            if (!running_) break;
+
+            if (audio_) audio_->Update();
+            renderer_->InitFrame();
+
+            uint32_t time;
+            if (recording_) {
+                simulatedTime_ += 1000.0f / recordFps_;
+                time = ToTicks(simulatedTime_);
+            } else {
+                time = Ticks();
+            }
+            currentTime_ = time;
+
+            // A scene may add or remove scenes while it updates.
+            const auto scenes = scenes_;
+            for (const auto& scene : scenes) scene->Update(time);
+
+            // Frames are read from the back buffer, so they are saved before
+            // the swap.
+            if (recording_) {
+                if (frameToggle_) SavePicture(captureSize_);
+                frameToggle_ = !frameToggle_;
+            }
+            if (screenshotPending_) {
+                MyLog::Info("DoOneScreenshot");
+                SavePicture(renderer_->GetResolution());
+                screenshotPending_ = false;
+            }
+            renderer_->SwapBuffers();
+
+            onFrame_.Fire();
+            SDL_Delay(3);
+        }
+    } catch (const std::exception& e) {
+        MyLog::Warning(e.what());
+        MyLog::Info("Fehler ist in Hauptschleife angelangt, Abbruch.");
+        throw Common::Error("Fehler in Hauptschleife");
+    }
+}
+
+void GameEngine::SavePicture(Point2D size) {
+    const std::string name =
+        filePrefix_ + Helper::IntToString(fileCounter_, 0) + (bmpCapture_ ? ".bmp" : ".png");
+    fileCounter_ += 1;
+    const int width = std::max(0, Helper::ToIntSaturated(size.x));
+    const int height = std::max(0, Helper::ToIntSaturated(size.y));
+    if (bmpCapture_) {
+        WriteBmp(name, renderer_->GetCurrentScreen(size, true), width, height);
+    } else {
+        Common::SavePicture::SavePng(name, renderer_->GetCurrentScreen(size, false), width, height);
+    }
+}
+
+void GameEngine::WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height) {
+    if (width <= 0 || height <= 0) throw Common::Error("Bild ohne Pixel kann nicht gespeichert werden: " + path);
+    const size_t tight = static_cast<size_t>(width) * 3u;
+    if (bgrBottomUp.size() != tight * static_cast<size_t>(height)) {
+        throw Common::Error("Falsche Pixelanzahl für " + path);
+    }
+    const size_t padded = (tight + 3u) / 4u * 4u;
+    const size_t pixelBytes = padded * static_cast<size_t>(height);
+    if (pixelBytes > 0xFFFFFFFFu - 54u) throw Common::Error("Bild zu groß für BMP: " + path);
+
+    std::vector<uint8_t> file(54 + pixelBytes, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    PutLe(file, 2, static_cast<uint32_t>(pixelBytes + 54), 4);
+    PutLe(file, 10, 54, 4);
+    PutLe(file, 14, 40, 4);
+    PutLe(file, 18, static_cast<uint32_t>(width), 4);
+    PutLe(file, 22, static_cast<uint32_t>(height), 4);
+    PutLe(file, 26, 1, 2);
+    PutLe(file, 28, 24, 2);
+    PutLe(file, 30, 0, 4);
+    PutLe(file, 34, static_cast<uint32_t>(pixelBytes), 4);
+    PutLe(file, 38, 2835, 4);
+    PutLe(file, 42, 2835, 4);
+    for (size_t row = 0; row < static_cast<size_t>(height); ++row) {
+        std::copy_n(bgrBottomUp.begin() + static_cast<std::ptrdiff_t>(row * tight), tight,
+                    file.begin() + static_cast<std::ptrdiff_t>(54 + row * padded));
+    }
+
+    // Written beside the target and renamed over it: never half a picture.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw Common::Error("Fehler beim Schreiben von " + path);
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw Common::Error("Fehler beim Schreiben von " + path);
+    }
+}
+
+void GameEngine::Close() {
+    if (closed_) return;
+    closed_ = true;
+    MyLog::Info("Closing GameEngine");
+    const auto scenes = scenes_;
+    for (const auto& scene : scenes) {
+        if (scene) scene->Dispose();
+    }
+    scenes_.clear();
+    running_ = false;
+
+    try {
+        if (renderer_) renderer_->Dispose();
+    } catch (const std::exception& e) {
+        MyLog::Info(std::string("Fehler: ") + e.what());
+    }
+
+    try {
+        if (audio_) audio_->Dispose();
+        if (ttfStarted_) {
+            TTF_Quit();
+            ttfStarted_ = false;
+        }
+        SDL_Quit();
+        MyLog::Info("GameEngine closed");
+    } catch (const std::exception& e) {
+        MyLog::Info(std::string("Fehler: ") + e.what());
+        MyLog::Info(std::string("SDL_ERROR: ") + SDL_GetError());
+    }
+}
+
+}  // namespace GameEngine2D

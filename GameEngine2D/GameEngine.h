@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Event.h"
+#include "Common/Point2D.h"
+#include "GameEngine2D/Video/VideoSettings.h"
+
+namespace Common {
+class PackageFile;
+}
+
+namespace GameEngine2D {
+
+class AudioEngine;
+class Engine;
+class EventManager;
+class Scene;
+
+// The one engine object of the process: owns the renderer, the audio back
+// end, the input translator, the scenes and an optional resource package;
+// runs the frame loop on the main thread with the real or the fixed-step
+// recording clock, and saves recorded frames and screenshots.
+class GameEngine {
+public:
+    // Starts SDL_ttf, opens the window (renderer), loads the OpenGL entry
+    // points, starts the audio back end and the input. Errors reach the caller.
+    GameEngine(const VideoSettings& settings, const std::string& title, bool useOpenAL);
+    virtual ~GameEngine();
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
+
+    // Throws Common::IllegalArgument for 0 or less (and NaN).
+    virtual void SetRecordFps(float fps);
+    virtual bool AudioFellBack() const { return audioFellBack_; }
+    virtual void LoadPackage(const std::string& name);
+    virtual Common::PackageFile* Package() const { return package_.get(); }
+    virtual Common::EventAddHandler<>& OnFrame() { return onFrame_.GetAddHandler(); }
+    // The loop ends after the current frame.
+    virtual void Stop() { running_ = false; }
+    // Disposes the scenes, the renderer and the audio engine and quits SDL.
+    // A second call does nothing.
+    virtual void Close();
+    virtual void AddScene(std::shared_ptr<Scene> scene);
+    virtual void SetScene(std::shared_ptr<Scene> scene, bool removeOthers);
+    // The frame loop; any error ends it with "Fehler in Hauptschleife".
+    virtual void Run();
+    virtual void SetCaptureSize(Common::Point2D size) { captureSize_ = size; }
+    virtual bool IsBmpCapture() const { return bmpCapture_; }
+    virtual void SetBmpCapture(bool bmp) { bmpCapture_ = bmp; }
+    virtual bool IsScreenshotPending() const { return screenshotPending_; }
+    virtual void DoOneScreenshot(const std::string& prefix);
+    virtual void StartRecording(const std::string& prefix);
+    virtual uint32_t CurrentTime() const { return currentTime_; }
+    virtual void StopRecording() { recording_ = false; }
+    virtual bool IsRecording() const { return recording_; }
+    virtual AudioEngine* Audio() const { return audio_.get(); }
+    virtual Engine* Video() const { return renderer_.get(); }
+    virtual GameEngine2D::EventManager* EventManager() const { return eventManager_.get(); }
+    // A plain scene of that name on this engine, not added to the list.
+    virtual std::shared_ptr<Scene> CreateScene(const std::string& name);
+
+    const std::vector<std::shared_ptr<Scene>>& Scenes() const { return scenes_; }
+    int FileCounter() const { return fileCounter_; }
+    const std::string& FilePrefix() const { return filePrefix_; }
+
+    // The millisecond tick count of the real-time clock; empty means SDL's.
+    using TickSource = std::function<uint32_t()>;
+    void SetTickSource(TickSource source) { tickSource_ = std::move(source); }
+
+    // A 24-bit BMP of tight B, G, R rows (bottom row first); rows are padded
+    // to 4 bytes in the file. Throws Common::Error when it cannot be written.
+    static void WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height);
+
+private:
+    uint32_t Ticks() const;
+    // Saves the current frame under the next file number.
+    void SavePicture(Common::Point2D size);
+
+    std::vector<std::shared_ptr<Scene>> scenes_;
+    std::unique_ptr<Engine> renderer_;
+    std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<GameEngine2D::EventManager> eventManager_;
+    bool running_ = true;
+    Common::Event<> onFrame_;
+    std::unique_ptr<Common::PackageFile> package_;
+    bool recording_ = false;
+    bool screenshotPending_ = false;
+    int fileCounter_ = 10000;
+    uint32_t currentTime_ = 0;
+    Common::Point2D captureSize_;
+    float simulatedTime_ = 0.0f;
+    bool audioFellBack_ = false;
+    std::string filePrefix_;
+    bool bmpCapture_ = true;
+    float recordFps_ = 60.0f;
+    bool frameToggle_ = false;
+    bool ttfStarted_ = false;
+    bool closed_ = false;
+    TickSource tickSource_;
+};
+
+}  // namespace GameEngine2D

@@ -1,0 +1,447 @@
+// The engine object for real: a window under Xvfb, SDL_mixer on SDL's dummy
+// audio driver, the frame loop with its clocks, saved frames and screenshots.
+// Every test starts and closes its own engine.
+
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "Common/Error.h"
+#include "Common/FileSystem/PackageFile.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Input/EventManager.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Factory.h"
+#include "Video/GlTestSupport.h"
+#include "Video/PictureFixtures.h"
+
+using namespace GameEngine2D;
+using Common::Color;
+using Common::Point2D;
+using Common::Point3D;
+
+namespace {
+
+// Rows of 37 pixels are 111 bytes: not a multiple of 4.
+constexpr int W = 37;
+constexpr int H = 20;
+
+// Records its updates and runs a test's action in each.
+class TestScene : public Scene {
+public:
+    TestScene(GameEngine* engine, std::string name, std::vector<std::string>* disposed = nullptr)
+        : Scene(engine, std::move(name)), disposed_(disposed) {}
+
+    void Update(uint32_t time) override {
+        times.push_back(time);
+        if (onUpdate) onUpdate(static_cast<int>(times.size()), time);
+    }
+    void Dispose() override {
+        if (disposed_) disposed_->push_back(GetName());
+    }
+
+    std::vector<uint32_t> times;
+    std::function<void(int frame, uint32_t time)> onUpdate;
+
+private:
+    std::vector<std::string>* disposed_;
+};
+
+class GameEngineGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        // Playback needs no sound server here.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        if (engine) engine->Close();
+    }
+
+    void Start() {
+        engine = std::make_unique<GameEngine>(VideoSettings(Point2D(W, H), 32, false, false, 4096), "Vistrel", false);
+        GlTest::PinGlDriver();
+    }
+
+    std::shared_ptr<TestScene> AddScene(const std::string& name, std::vector<std::string>* disposed = nullptr) {
+        auto scene = std::make_shared<TestScene>(engine.get(), name, disposed);
+        engine->AddScene(scene);
+        return scene;
+    }
+
+    // The picture every drawing scene makes: a (10, 20, 30) frame with a
+    // (200, 0, 100) block of 5 x 3 at the top left.
+    void DrawPattern() {
+        Engine& video = *engine->Video();
+        video.SetClearColor(Color(10, 20, 30, 255));
+        video.InitFrame();
+        video.Set2DView(Point3D(0, 0, 100), Point3D(0, 0, 0), Point3D(0, 1, 0), Point2D(W, H));
+        video.DrawQuad(Point2D(5, 3), Color(200, 0, 100, 255));
+    }
+    static std::array<int, 3> PatternAt(int x, int yFromTop) {
+        if (x < 5 && yFromTop < 3) return {200, 0, 100};
+        return {10, 20, 30};
+    }
+
+    std::unique_ptr<GameEngine> engine;
+    TestSupport::TempDir dir;
+};
+
+std::vector<std::string> Files(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t Le(const std::vector<unsigned char>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+}  // namespace
+
+TEST_F(GameEngineGl, StartsItsPartsInOrder) {
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    Start();
+    const char* order[] = {"Init GameEngine",  "Lade SDL",           "Lade SDLImage",
+                           "Lade TTF",         "Lade GL",            "Lade GLU",
+                           "VideoEngine",      "Init Videoengine",   "Init Videoengine done",
+                           "loading OpenGL 2.1", "loading OpenGL Extensions", "AudioEngine",
+                           "Initialisiere Standardklassen", "Init GameEngine done"};
+    int previous = -1;
+    for (const char* line : order) {
+        int index = -1;
+        for (size_t i = static_cast<size_t>(previous + 1); i < log.Printed().size(); ++i) {
+            const std::string& l = log.Printed()[i];
+            if (l.size() >= std::strlen(line) && l.compare(l.size() - std::strlen(line), std::strlen(line), line) == 0) {
+                index = static_cast<int>(i);
+                break;
+            }
+        }
+        EXPECT_GT(index, previous) << line;
+        if (index > previous) previous = index;
+    }
+    ASSERT_NE(engine->Video(), nullptr);
+    ASSERT_NE(engine->Audio(), nullptr);
+    ASSERT_NE(engine->EventManager(), nullptr);
+    EXPECT_FALSE(engine->AudioFellBack());
+    EXPECT_TRUE(TTF_WasInit());
+    EXPECT_EQ(engine->Video()->GetGameEngine(), engine.get());
+    EXPECT_TRUE(engine->Scenes().empty());
+    EXPECT_EQ(engine->Package(), nullptr);
+    EXPECT_EQ(engine->FileCounter(), 10000);
+}
+
+TEST_F(GameEngineGl, QuitFromSdlEndsTheLoopAfterDispatchingButBeforeDrawing) {
+    Start();
+    auto scene = AddScene("scene");
+    int frameDispatches = 0;
+    engine->EventManager()->AddInputHandler("frames", std::nullopt,
+                                            [&](bool, EventType kind, const KeyStateArray*, const Point2D&) {
+                                                if (kind == EventType::FrameUpdate) ++frameDispatches;
+                                            });
+    int frames = 0;
+    engine->OnFrame().Add(Common::EventHandler<>(this, "count", [&] { ++frames; }));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+
+    engine->Run();
+    EXPECT_EQ(frameDispatches, 1);
+    EXPECT_TRUE(scene->times.empty());
+    EXPECT_EQ(frames, 0);
+    // Events after the quit stay queued.
+    SDL_Event left{};
+    ASSERT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_KEYDOWN);
+}
+
+TEST_F(GameEngineGl, StopEndsTheLoopAfterTheCurrentFrame) {
+    Start();
+    auto first = AddScene("first");
+    auto second = AddScene("second");
+    std::vector<std::string> order;
+    first->onUpdate = [&](int frame, uint32_t) {
+        order.push_back("first");
+        if (frame == 3) engine->Stop();
+    };
+    second->onUpdate = [&](int, uint32_t) { order.push_back("second"); };
+    int frames = 0;
+    engine->OnFrame().Add(Common::EventHandler<>(this, "count", [&] { ++frames; }));
+    engine->Run();
+    EXPECT_EQ(first->times.size(), 3u);
+    EXPECT_EQ(second->times.size(), 3u);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "second", "first", "second"}));
+    // Real time: SDL's tick count, never going back.
+    EXPECT_LE(first->times[0], first->times[2]);
+    EXPECT_EQ(engine->CurrentTime(), first->times[2]);
+}
+
+TEST_F(GameEngineGl, RecordingClockStepsInFloatAndSavesEverySecondFrame) {
+    Start();
+    engine->SetTickSource([] { return 5000u; });
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        if (frame == 7) engine->Stop();
+    };
+    const std::string prefix = dir.File("frame");
+    engine->StartRecording(prefix);
+    EXPECT_TRUE(engine->IsRecording());
+    EXPECT_EQ(engine->CurrentTime(), 5000u);
+    engine->Run();
+
+    ASSERT_EQ(scene->times.size(), 7u);
+    EXPECT_EQ(scene->times[0], 5016u);
+    EXPECT_EQ(scene->times[1], 5033u);
+    EXPECT_EQ(scene->times[2], 5049u);
+    EXPECT_EQ(scene->times[3], 5066u);
+    float simulated = 5000.0f;
+    for (uint32_t time : scene->times) {
+        simulated += 1000.0f / 60.0f;
+        EXPECT_EQ(time, static_cast<uint32_t>(simulated));
+    }
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"frame10000.bmp", "frame10001.bmp", "frame10002.bmp"}));
+    EXPECT_EQ(engine->FileCounter(), 10003);
+
+    engine->StopRecording();
+    EXPECT_FALSE(engine->IsRecording());
+}
+
+TEST_F(GameEngineGl, ScreenshotsShareTheCounterAndTheirPrefixCarriesOn) {
+    Start();
+    engine->SetBmpCapture(false);
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        if (frame == 3) {
+            engine->DoOneScreenshot(dir.File("shot"));
+            EXPECT_TRUE(engine->IsScreenshotPending());
+        }
+        if (frame == 4) {
+            EXPECT_FALSE(engine->IsScreenshotPending());
+            engine->Stop();
+        }
+    };
+    engine->SetRecordFps(30);
+    engine->StartRecording(dir.File("rec"));
+    engine->Run();
+    // Frame 2 recorded, frame 3's screenshot, frame 4 recorded under the new prefix.
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"rec10000.png", "shot10001.png", "shot10002.png"}));
+}
+
+TEST_F(GameEngineGl, RecordFpsOfZeroOrLessIsRefused) {
+    Start();
+    for (float fps : {0.0f, -5.0f, std::nanf("")}) {
+        EXPECT_THROW(engine->SetRecordFps(fps), Common::IllegalArgument) << fps;
+    }
+    engine->SetRecordFps(25);
+    engine->SetTickSource([] { return 1000u; });
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int, uint32_t) { engine->Stop(); };
+    engine->StartRecording(dir.File("f"));
+    engine->Run();
+    EXPECT_EQ(scene->times, (std::vector<uint32_t>{1040}));
+}
+
+TEST_F(GameEngineGl, SavedBmpHoldsTheWindowBottomUpWithPaddedRows) {
+    Start();
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int, uint32_t) {
+        DrawPattern();
+        engine->DoOneScreenshot(dir.File("screenshot"));
+        engine->Stop();
+    };
+    engine->Run();
+    const auto bytes = TestSupport::ReadBytes(dir.File("screenshot10000.bmp"));
+    const size_t rowBytes = 112;  // 37 * 3 = 111, padded to 4
+    ASSERT_EQ(bytes.size(), 54u + rowBytes * H);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(Le(bytes, 2, 4), 54u + rowBytes * H);
+    EXPECT_EQ(Le(bytes, 6, 4), 0u);
+    EXPECT_EQ(Le(bytes, 10, 4), 54u);
+    EXPECT_EQ(Le(bytes, 14, 4), 40u);
+    EXPECT_EQ(Le(bytes, 18, 4), static_cast<uint32_t>(W));
+    EXPECT_EQ(Le(bytes, 22, 4), static_cast<uint32_t>(H));
+    EXPECT_EQ(Le(bytes, 26, 2), 1u);
+    EXPECT_EQ(Le(bytes, 28, 2), 24u);
+    EXPECT_EQ(Le(bytes, 30, 4), 0u);
+    EXPECT_EQ(Le(bytes, 34, 4), rowBytes * H);
+    EXPECT_EQ(Le(bytes, 38, 4), 2835u);
+    EXPECT_EQ(Le(bytes, 42, 4), 2835u);
+    EXPECT_EQ(Le(bytes, 46, 4), 0u);
+    EXPECT_EQ(Le(bytes, 50, 4), 0u);
+    for (int row = 0; row < H; ++row) {
+        const int yFromTop = H - 1 - row;
+        for (int x = 0; x < W; ++x) {
+            const size_t i = 54u + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(x) * 3u;
+            const auto expected = PatternAt(x, yFromTop);
+            ASSERT_EQ((std::array<int, 3>{bytes[i + 2], bytes[i + 1], bytes[i]}), expected) << x << "," << yFromTop;
+        }
+        EXPECT_EQ(bytes[54u + static_cast<size_t>(row) * rowBytes + 111u], 0);
+    }
+}
+
+TEST_F(GameEngineGl, SavedPngDecodesToTheWindowTopRowFirst) {
+    Start();
+    engine->SetBmpCapture(false);
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int, uint32_t) {
+        DrawPattern();
+        engine->DoOneScreenshot(dir.File("screenshot"));
+        engine->Stop();
+    };
+    engine->Run();
+    const std::string file = dir.File("screenshot10000.png");
+    FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, in);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    EXPECT_EQ(png_get_image_width(png, info), static_cast<png_uint_32>(W));
+    EXPECT_EQ(png_get_image_height(png, info), static_cast<png_uint_32>(H));
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png_get_bit_depth(png, info), 8);
+    EXPECT_EQ(png_get_interlace_type(png, info), PNG_INTERLACE_NONE);
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const png_bytep p = rows[y] + x * 3;
+            ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), PatternAt(x, y)) << x << "," << y;
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+}
+
+TEST_F(GameEngineGl, FramesAreSavedAtTheCaptureSize) {
+    Start();
+    engine->SetCaptureSize(Point2D(6, 4));
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        DrawPattern();
+        if (frame == 2) engine->Stop();
+    };
+    engine->StartRecording(dir.File("small"));
+    engine->Run();
+    const auto bytes = TestSupport::ReadBytes(dir.File("small10000.bmp"));
+    ASSERT_EQ(bytes.size(), 54u + 20u * 4u);  // 6 * 3 = 18, padded to 20
+    EXPECT_EQ(Le(bytes, 18, 4), 6u);
+    EXPECT_EQ(Le(bytes, 22, 4), 4u);
+}
+
+TEST_F(GameEngineGl, AnErrorInASceneEndsTheLoopWithItsMessages) {
+    Start();
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    auto scene = AddScene("broken");
+    scene->onUpdate = [](int, uint32_t) { throw Common::Error("Fehler in Scene.Update broken"); };
+    std::string error;
+    try {
+        engine->Run();
+    } catch (const Common::Error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Fehler in Hauptschleife");
+    const int warning = GlTest::LineIndex(log.Printed(), "Fehler in Scene.Update broken");
+    const int info = GlTest::LineIndex(log.Printed(), "Fehler ist in Hauptschleife angelangt, Abbruch.");
+    ASSERT_GE(warning, 0);
+    EXPECT_NE(log.Printed()[static_cast<size_t>(warning)].find("Warn"), std::string::npos);
+    EXPECT_GT(info, warning);
+    EXPECT_EQ(scene->times.size(), 1u);
+}
+
+TEST_F(GameEngineGl, SetSceneReplacesAndCreateSceneDoesNotAdd) {
+    Start();
+    std::vector<std::string> disposed;
+    AddScene("a", &disposed);
+    AddScene("b", &disposed);
+    const auto plain = engine->CreateScene("plain");
+    EXPECT_EQ(plain->GetName(), "plain");
+    EXPECT_EQ(engine->Scenes().size(), 2u);
+    auto c = std::make_shared<TestScene>(engine.get(), "c", &disposed);
+    engine->SetScene(c, false);
+    EXPECT_EQ(engine->Scenes().size(), 3u);
+    engine->SetScene(plain, true);
+    EXPECT_EQ(disposed, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(engine->Scenes().size(), 1u);
+    EXPECT_EQ(engine->Scenes()[0], plain);
+}
+
+TEST_F(GameEngineGl, CloseDisposesScenesThenRendererThenAudioAndQuitsSdl) {
+    Start();
+    std::vector<std::string> disposed;
+    AddScene("application", &disposed);
+    AddScene("gui", &disposed);
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    engine->Close();
+    EXPECT_EQ(disposed, (std::vector<std::string>{"application", "gui"}));
+    EXPECT_TRUE(engine->Scenes().empty());
+    const auto& lines = log.Printed();
+    const int closing = GlTest::LineIndex(lines, "Closing GameEngine");
+    const int video = GlTest::LineIndex(lines, "Dispose VideoEngine");
+    const int videoDone = GlTest::LineIndex(lines, "VideoEngine disposed");
+    const int closed = GlTest::LineIndex(lines, "GameEngine closed");
+    EXPECT_GE(closing, 0);
+    EXPECT_GT(video, closing);
+    EXPECT_GT(videoDone, video);
+    EXPECT_GT(closed, videoDone);
+    EXPECT_FALSE(engine->Audio()->IsInitialized());
+    EXPECT_FALSE(TTF_WasInit());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // Closing again does nothing.
+    const size_t printed = lines.size();
+    engine->Close();
+    EXPECT_EQ(log.Printed().size(), printed);
+}
+
+TEST_F(GameEngineGl, PicturesMissingOnDiskAreLoadedFromThePackage) {
+    // The package holds pics/p.bmp; the working folder has no such file.
+    const std::filesystem::path source = dir.Path() / "src";
+    std::filesystem::create_directories(source / "pics");
+    std::vector<PictureFixtures::Rgb> pixels = {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}, {250, 251, 252}};
+    TestSupport::WriteBytes((source / "pics" / "p.bmp").string(), PictureFixtures::EncodeBmp24(2, 2, pixels));
+    const std::string packageName = dir.File("resources");
+    Common::PackageFile(packageName).CreatePackage({(source / "pics").string()}, source.string() + "/");
+    const std::filesystem::path run = dir.Path() / "run";
+    std::filesystem::create_directories(run);
+    TestSupport::ScopedWorkingDir inRun(run);
+
+    Start();
+    EXPECT_EQ(engine->Video()->GetFactory()->CreateTextureFromFile("pics//p.bmp"), nullptr);
+    engine->LoadPackage(packageName);
+    ASSERT_NE(engine->Package(), nullptr);
+    const auto texture = engine->Video()->GetFactory()->CreateTextureFromFile("pics//p.bmp");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetSurfaces()->GetId(), "pics//p.bmp");
+    int w = 0, h = 0;
+    const auto texels = GlTest::Texels(texture->GetSurfaces()->GetSurfaces()[0]->GetGlTextureId(), w, h);
+    ASSERT_EQ(w, 2);
+    EXPECT_EQ(GlTest::TexelAt(texels, w, 0, 0), (GlTest::Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(GlTest::TexelAt(texels, w, 1, 1), (GlTest::Rgba{250, 251, 252, 255}));
+
+    TestSupport::LogCapture log;
+    EXPECT_EQ(engine->Video()->GetFactory()->CreateCachedTexture("pics//none.bmp", true), nullptr);
+    EXPECT_TRUE(log.PrintedEndsWith("Datei pics//none.bmp ist nicht vorhanden"));
+}

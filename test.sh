@@ -8,7 +8,8 @@ set -e
 
 vistrel_install "${VISTREL_PACKAGES[@]}" "${VISTREL_TEST_PACKAGES[@]}"
 BUILD_DIR="$VISTREL_ROOT/build/test"
-vistrel_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON -DVISTREL_TESTS=ON -DVISTREL_BENCH=ON
+# Unoptimised: the sanitizers see most and the build is quickest.
+vistrel_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON -DVISTREL_TESTS=ON -DVISTREL_BENCH=ON
 set +e
 
 STATE_DIR="$(mktemp -d /tmp/vistrel-test-env.XXXXXX)"

@@ -12,6 +12,9 @@
 #include "Common/MyLog.h"
 #include "GameEngine2D/Video/Factory.h"
 #include "GameEngine2D/Video/FogSettings.h"
+#include "GameEngine2D/Video/FontManager.h"
+#include "GameEngine2D/Video/ProgramObject.h"
+#include "GameEngine2D/Video/Shaders.h"
 #include "GameEngine2D/Video/Material.h"
 #include "GameEngine2D/Video/SurfaceManager.h"
 #include "GameEngine2D/Video/Surfaces.h"
@@ -102,6 +105,8 @@ BlendFunction::BlendFunction(int sourceF, int destF) : sourceF_(sourceF), destF_
 
 void Engine::CreateParts() {
     surfaceManager_ = std::make_unique<SurfaceManager>(this);
+    fontManager_ = std::make_unique<FontManager>();
+    shaders_ = std::make_unique<Shaders>();
     factory_ = std::make_unique<Factory>(this);
 }
 
@@ -232,6 +237,8 @@ void Engine::Dispose() {
     disposed_ = true;
     MyLog::Info("Dispose VideoEngine");
     try {
+        shaders_->Dispose();
+        factory_->DeleteAllVbos();
         surfaceManager_->FreeAll();
     } catch (const std::exception& e) {
         MyLog::Warning(e.what());
@@ -295,6 +302,15 @@ void Engine::BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Point2D si
 void Engine::EndFbo(const std::shared_ptr<FboIDs>&) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     boundFbo_.reset();
+}
+
+void Engine::UseProgram(const std::shared_ptr<ProgramObject>& program) {
+    if (!program) {
+        glUseProgramObjectARB(0);
+        return;
+    }
+    glUseProgramObjectARB(program->GetId());
+    program->ApplyUniforms();
 }
 
 void Engine::SetUniform1f(int location, float value) { glUniform1fARB(location, value); }

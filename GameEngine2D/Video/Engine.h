@@ -22,6 +22,9 @@ class Texture;
 class Surfaces;
 class Material;
 class FogSettings;
+class FontManager;
+class ProgramObject;
+class Shaders;
 
 // A pair of indices into OpenGL's blend-factor list (source 0..14,
 // destination 0..13). (6, 7) is alpha blending, the frame's default.
@@ -77,8 +80,10 @@ public:
     virtual void LogGraphicsInfo();
     virtual std::shared_ptr<FboIDs> GetCaptureFbo() const { return captureFbo_; }
     virtual void SetCaptureFbo(std::shared_ptr<FboIDs> fbo) { captureFbo_ = std::move(fbo); }
+    virtual Shaders* GetShaders() const { return shaders_.get(); }
     virtual GameEngine* GetGameEngine() const { return gameEngine_; }
-    // Releases the cached textures; logs and stops at the first failure.
+    // Deletes the shader programs, the vertex buffers and the cached
+    // textures, in this order; logs and stops at the first failure.
     virtual void Dispose();
     virtual void ShowCursor(bool show);
     // Orthographic view: origin top-left, y downwards, depth +-100.
@@ -91,6 +96,9 @@ public:
     virtual void BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Common::Point2D size,
                           Common::Color clearColor, int attachment);
     virtual void EndFbo(const std::shared_ptr<FboIDs>& fbo);
+    // Null selects the fixed-function pipeline; a program's uniform callback
+    // runs every time it is selected.
+    virtual void UseProgram(const std::shared_ptr<ProgramObject>& program);
     virtual void SetUniform1f(int location, float value);
     virtual void SetUniform1i(int location, int value);
     virtual void SetUniform1fv(int location, const std::vector<float>& values);
@@ -138,6 +146,7 @@ public:
     virtual Common::Point2D GetResolution() const { return settings_.GetResolution(); }
     virtual Common::Color GetClearColor() const { return clearColor_; }
     virtual void SetClearColor(Common::Color color) { clearColor_ = color; }
+    virtual FontManager* GetFontManager() const { return fontManager_.get(); }
     virtual const MaskData& GetMaskData() const { return maskData_; }
     virtual Factory* GetFactory() const { return factory_.get(); }
     virtual const VideoSettings& GetSettings() const { return settings_; }
@@ -190,6 +199,8 @@ private:
     GameEngine* gameEngine_;
     VideoSettings settings_;
     std::unique_ptr<SurfaceManager> surfaceManager_;
+    std::unique_ptr<FontManager> fontManager_;
+    std::unique_ptr<Shaders> shaders_;
     std::unique_ptr<Factory> factory_;
     MaskData maskData_;
     std::vector<int> alphaStack_;

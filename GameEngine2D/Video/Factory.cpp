@@ -280,6 +280,33 @@ void Factory::SetTextureWrap(uint32_t textureId, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }
 
+uint32_t Factory::CreateVbo(const std::vector<Float3>& data) {
+    GLuint id = 0;
+    glGenBuffersARB(1, &id);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, id);
+    glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(data.size() * sizeof(Float3)), data.data(),
+                    GL_STATIC_DRAW_ARB);
+    vboIds_.push_back(id);
+    return id;
+}
+
+uint32_t Factory::CreateVertexVbo(const std::vector<Float3>& data) { return CreateVbo(data); }
+
+uint32_t Factory::CreateNormalVbo(const std::vector<Float3>& data) { return CreateVbo(data); }
+
+uint32_t Factory::CreateTexCoordVbo(const std::vector<Float3>& data) { return CreateVbo(data); }
+
+uint32_t Factory::CreateColorVbo(const std::vector<Float3>& data) { return CreateVbo(data); }
+
+void Factory::DeleteAllVbos() {
+    for (const uint32_t id : vboIds_) {
+        MyLog::Info("Delete VBO " + IntText(id));
+        const GLuint buffer = id;
+        glDeleteBuffersARB(1, &buffer);
+        MyLog::Info("VBO " + IntText(id) + " deleted");
+    }
+}
+
 void Factory::DeleteTexture(const std::shared_ptr<Texture>& texture) {
     if (texture) ReleaseSurfaces(texture->GetSurfaces());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/Point2D.h"
+#include "GameEngine2D/Video/Data/_common.h"
 #include "GameEngine2D/Video/Materials.h"
 #include "GameEngine2D/Video/Surface.h"
 #include "GameEngine2D/Video/Surfaces.h"
@@ -62,6 +63,16 @@ public:
     virtual int NextPowerOfTwo(int n) const;
     virtual void SetTextureWrap(uint32_t textureId, bool repeat);
 
+    // A static vertex buffer of three floats per entry; it stays bound and
+    // is deleted with the engine. The four differ only in the caller's use.
+    virtual uint32_t CreateVertexVbo(const std::vector<Float3>& data);
+    virtual uint32_t CreateNormalVbo(const std::vector<Float3>& data);
+    virtual uint32_t CreateTexCoordVbo(const std::vector<Float3>& data);
+    virtual uint32_t CreateColorVbo(const std::vector<Float3>& data);
+    // Deletes every vertex buffer made here (engine disposal).
+    virtual void DeleteAllVbos();
+    const std::vector<uint32_t>& GetVboIds() const { return vboIds_; }
+
     // Gives a cached picture back (its count goes down; the textures stay).
     virtual void DeleteTexture(const std::shared_ptr<Texture>& texture);
     virtual void ReleaseSurfaces(const std::shared_ptr<Surfaces>& surfaces);
@@ -86,8 +97,10 @@ private:
     // A 32-bit RGBA copy of any picture; colour keys become transparent.
     SDL_Surface* ConvertToRgba(SDL_Surface* picture) const;
     const Common::PackageFile* CurrentPackage() const;
+    uint32_t CreateVbo(const std::vector<Float3>& data);
 
     Engine* engine_;
+    std::vector<uint32_t> vboIds_;
     Materials materials_;
     int maxTextureSize_;
 };

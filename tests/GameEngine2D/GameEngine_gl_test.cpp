@@ -40,7 +40,7 @@ constexpr int H = 20;
 // Records its updates and runs a test's action in each.
 class TestScene : public Scene {
 public:
-    TestScene(GameEngine* engine, std::string name, std::vector<std::string>* disposed = nullptr)
+    TestScene(GameEngine2D::GameEngine* engine, std::string name, std::vector<std::string>* disposed = nullptr)
         : Scene(engine, std::move(name)), disposed_(disposed) {}
 
     void Update(uint32_t time) override {

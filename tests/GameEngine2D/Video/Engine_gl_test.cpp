@@ -10,6 +10,8 @@
 #include "GameEngine2D/Video/Factory.h"
 #include "GameEngine2D/Video/FogSettings.h"
 #include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/ProgramObject.h"
+#include "GameEngine2D/Video/Shaders.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "GlTestSupport.h"
 #include "PictureFixtures.h"
@@ -678,4 +680,78 @@ TEST_F(EngineGl, CurrentScreenReadsTheCaptureFrameBufferAndLeavesTheWindowBound)
     glDeleteFramebuffersEXT(1, &fbo.ids->fboId);
     glDeleteRenderbuffersEXT(1, &fbo.depth);
     engine->GetFactory()->DeleteSurfaces(fbo.ids->colorTextures);
+}
+
+TEST_F(EngineGl, UseProgramSelectsAndRunsTheUniformCallbackEveryTime) {
+    engine->GetShaders()->CreateShader(
+        "uniforms",
+        "uniform float f; uniform int i; uniform float fv[2]; uniform vec3 v3; uniform vec3 v3v[2]; uniform vec4 v4;"
+        "uniform mat4 m; uniform mat4 mv[2];"
+        "void main() { gl_Position = ftransform() * (f + float(i) + fv[0] + fv[1] + v3.x + v3v[1].y + v4.w"
+        " + m[3][0] + mv[1][2][1]); }",
+        "void main() { gl_FragColor = vec4(1.0); }");
+    const auto program = engine->GetShaders()->GetProgramObject("uniforms");
+    int calls = 0;
+    program->SetUniformCallback([&] { ++calls; });
+    engine->UseProgram(program);
+    engine->UseProgram(program);
+    EXPECT_EQ(calls, 2);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<uint32_t>(current), program->GetId());
+
+    const GLuint id = program->GetId();
+    auto read = [&](const char* name, int count) {
+        std::vector<float> v(static_cast<size_t>(count));
+        glGetUniformfvARB(id, glGetUniformLocationARB(id, name), v.data());
+        return v;
+    };
+    engine->SetUniform1f(program->GetUniformLocation("f"), 1.5f);
+    EXPECT_EQ(read("f", 1)[0], 1.5f);
+    engine->SetUniform1i(program->GetUniformLocation("i"), 7);
+    GLint i = 0;
+    glGetUniformivARB(id, glGetUniformLocationARB(id, "i"), &i);
+    EXPECT_EQ(i, 7);
+    engine->SetUniform1fv(program->GetUniformLocation("fv"), {2.0f, 3.0f});
+    EXPECT_EQ(read("fv[1]", 1)[0], 3.0f);
+    engine->SetUniform3f(program->GetUniformLocation("v3"), Float3(4, 5, 6));
+    EXPECT_EQ(read("v3", 3), (std::vector<float>{4, 5, 6}));
+    engine->SetUniform3fv(program->GetUniformLocation("v3v"), {Float3(1, 2, 3), Float3(7, 8, 9)});
+    EXPECT_EQ(read("v3v[1]", 3), (std::vector<float>{7, 8, 9}));
+    engine->SetUniform4f(program->GetUniformLocation("v4"), {1, 2, 3, 4, 5});
+    EXPECT_EQ(read("v4", 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_THROW(engine->SetUniform4f(program->GetUniformLocation("v4"), {1, 2, 3}), Common::IllegalArgument);
+    Matrix m;
+    for (size_t k = 0; k < 16; ++k) m[k] = static_cast<float>(k);
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    engine->SetUniformMatrix(program->GetUniformLocation("m"), m);
+    EXPECT_TRUE(log.PrintedEndsWith("setting mat, value 1: 0.0000000"));
+    // Element order as OpenGL keeps it: column 3, row 0 is element 12.
+    EXPECT_EQ(read("m", 16)[12], 12.0f);
+    Matrix second = m;
+    second[9] = 99.0f;
+    engine->SetUniformMatrix4fv(program->GetUniformLocation("mv"), {m, second});
+    EXPECT_EQ(read("mv[1]", 16)[9], 99.0f);
+
+    engine->UseProgram(nullptr);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EngineGl, CopyScreenToTextureCopiesTheCentreOfTheShownFrame) {
+    // The front buffer of Mesa under Xvfb reads back black, so only the
+    // copy's size and format are checked.
+    const auto texture = engine->GetFactory()->CreateTexture("copy", Point2D(16, 8));
+    engine->CopyScreenToTexture(texture);
+    GLint w = 0, h = 0, format = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->GetSurfaces()->GetSurfaces()[0]->GetGlTextureId());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(format, GL_RGBA8);
+    engine->GetFactory()->DeleteSurfaces(texture->GetSurfaces());
 }

@@ -8,6 +8,8 @@
 
 #include "Common/Error.h"
 #include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/ProgramObject.h"
+#include "GameEngine2D/Video/Shaders.h"
 #include "GameEngine2D/Video/SurfaceManager.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "GlTestSupport.h"
@@ -359,4 +361,45 @@ TEST_F(FactoryGl, PackedPicturesBecomeATopDownTgaWithBlueFirst) {
     EXPECT_NE(ErrorOf([&] { engine->GetFactory()->PackImage(out, Point2D(512, 512), {dir.File("none.bmp")},
                                                              {Point2D(0, 0)}); }),
               "<no error>");
+}
+
+TEST_F(FactoryGl, VertexBuffersStayBoundAndGoWithTheEngineAfterItsPrograms) {
+    HeadlessEngine owner(4096);
+    Factory& factory = *owner.GetFactory();
+    const std::vector<Float3> data = {Float3(0, 0, 0), Float3(1, 2, 3), Float3(4, 5, 6)};
+    const uint32_t vertices = factory.CreateVertexVbo(data);
+    GLint bound = 0, size = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), vertices);
+    glGetBufferParameterivARB(GL_ARRAY_BUFFER_ARB, GL_BUFFER_SIZE_ARB, &size);
+    EXPECT_EQ(size, 36);
+    float back[9] = {};
+    glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, 36, back);
+    EXPECT_EQ(back[5], 3.0f);
+    const uint32_t normals = factory.CreateNormalVbo(data);
+    const uint32_t texCoords = factory.CreateTexCoordVbo(data);
+    const uint32_t colours = factory.CreateColorVbo(data);
+    EXPECT_EQ(factory.GetVboIds(), (std::vector<uint32_t>{vertices, normals, texCoords, colours}));
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+
+    owner.GetShaders()->CreateShader("plain", "void main() { gl_Position = ftransform(); }",
+                                     "void main() { gl_FragColor = vec4(1.0); }");
+    const uint32_t program = owner.GetShaders()->GetProgramObject("plain")->GetId();
+
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    owner.Dispose();
+    const auto& lines = log.Printed();
+    int previous = GlTest::LineIndex(lines, "Dispose VideoEngine");
+    EXPECT_GE(previous, 0);
+    for (uint32_t id : {vertices, normals, texCoords, colours}) {
+        const int deleting = GlTest::LineIndex(lines, "Delete VBO " + std::to_string(id));
+        const int deleted = GlTest::LineIndex(lines, "VBO " + std::to_string(id) + " deleted");
+        EXPECT_GT(deleting, previous) << id;
+        EXPECT_EQ(deleted, deleting + 1) << id;
+        EXPECT_FALSE(glIsBufferARB(id));
+        previous = deleted;
+    }
+    EXPECT_GT(GlTest::LineIndex(lines, "VideoEngine disposed"), previous);
+    EXPECT_FALSE(glIsProgram(program));
 }

@@ -58,6 +58,15 @@ private:
     std::vector<std::string>* disposed_;
 };
 
+class FailingScene : public Scene {
+public:
+    explicit FailingScene(GameEngine2D::GameEngine* engine) : Scene(engine, "failing") {}
+    void Dispose() override {
+        if (fail) throw Common::Error("dispose kaputt");
+    }
+    bool fail = true;
+};
+
 class GameEngineGl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -386,6 +395,24 @@ TEST_F(GameEngineGl, SetSceneReplacesAndCreateSceneDoesNotAdd) {
     EXPECT_EQ(disposed, (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_EQ(engine->Scenes().size(), 1u);
     EXPECT_EQ(engine->Scenes()[0], plain);
+}
+
+TEST_F(GameEngineGl, SetSceneReportsAFailingDisposalAndRaisesItsMessage) {
+    Start();
+    auto failing = std::make_shared<FailingScene>(engine.get());
+    engine->AddScene(failing);
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    std::string error;
+    try {
+        engine->SetScene(engine->CreateScene("next"), true);
+    } catch (const Common::Error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "dispose kaputt");
+    EXPECT_TRUE(log.PrintedEndsWith("Fehler in SetScene"));
+    // Close disposes the listed scenes again: let it succeed this time.
+    failing->fail = false;
 }
 
 TEST_F(GameEngineGl, CloseDisposesScenesThenRendererThenAudioAndQuitsSdl) {

@@ -755,3 +755,23 @@ TEST_F(EngineGl, CopyScreenToTextureCopiesTheCentreOfTheShownFrame) {
     EXPECT_EQ(format, GL_RGBA8);
     engine->GetFactory()->DeleteSurfaces(texture->GetSurfaces());
 }
+
+namespace {
+
+// Shares the window's context; its blend function fails.
+class FailingBlendEngine : public Engine {
+public:
+    FailingBlendEngine()
+        : Engine(VideoSettings(Point2D(W, H), 32, false, false, 4096), nullptr, NoWindow{}) {}
+    void SetBlendFunction(const BlendFunction&) override { throw Common::Error("blend kaputt"); }
+};
+
+}  // namespace
+
+TEST_F(EngineGl, AFailingFrameStartIsReportedBeforeItsErrorGoesOn) {
+    FailingBlendEngine failing;
+    TestSupport::LogCapture log;
+    Common::MyLog::ShowLog = true;
+    EXPECT_EQ(ErrorOf([&] { failing.InitFrame(); }), "blend kaputt");
+    EXPECT_TRUE(log.PrintedEndsWith("Fehler in VideoEngine.InitFrame"));
+}

@@ -343,6 +343,32 @@ TEST_F(GameEngineGl, SavedPngDecodesToTheWindowTopRowFirst) {
     std::fclose(in);
 }
 
+TEST_F(GameEngineGl, AFailedPictureWriteEndsTheLoop) {
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "bmp" : "png");
+        if (engine) engine->Close();
+        Start();
+        engine->SetBmpCapture(bmp);
+        const std::string prefix = dir.File("missing-folder/shot");
+        auto scene = AddScene("scene");
+        scene->onUpdate = [&](int, uint32_t) { engine->DoOneScreenshot(prefix); };
+        TestSupport::LogCapture log;
+        std::string error;
+        try {
+            engine->Run();
+        } catch (const Common::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Fehler in Hauptschleife");
+        EXPECT_EQ(scene->times.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing-folder"));
+    }
+    EXPECT_THROW(GameEngine::WriteBmp(dir.File("none/x.bmp"), std::vector<uint8_t>(6, 0), 2, 1), Common::Error);
+    EXPECT_THROW(GameEngine::WriteBmp(dir.File("x.bmp"), std::vector<uint8_t>(5, 0), 2, 1), Common::Error);
+    GameEngine::WriteBmp(dir.File("x.bmp"), {1, 2, 3, 4, 5, 6}, 2, 1);
+    EXPECT_EQ(TestSupport::ReadBytes(dir.File("x.bmp")).size(), 54u + 8u);
+}
+
 TEST_F(GameEngineGl, FramesAreSavedAtTheCaptureSize) {
     Start();
     engine->SetCaptureSize(Point2D(6, 4));

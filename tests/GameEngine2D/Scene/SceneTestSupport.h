@@ -20,6 +20,7 @@
 #include "GameEngine2D/Scene/EmptyNode.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/FogSettings.h"
+#include "../Video/GlTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace SceneTest {
@@ -94,6 +95,7 @@ inline TestGameEngine* SharedEngine(const std::function<std::unique_ptr<Engine>(
     if (!engine && TestSupport::Missing("DISPLAY").empty()) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine = std::make_unique<TestGameEngine>(makeRenderer());
+        GlTest::PinGlDriver();
     }
     if (engine && !closer) {
         closer = true;

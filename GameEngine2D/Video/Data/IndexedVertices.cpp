@@ -1,7 +1,5 @@
 #include "GameEngine2D/Video/Data/IndexedVertices.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 
 #include "Common/Error.h"
@@ -34,23 +32,6 @@ void CheckCorner(int index, size_t count, int offset, const char* what, bool req
         // File numbers count from 1 over the whole file.
         const std::string number = index == -1 ? std::string("(leer)") : IntText(int64_t{index} + offset + 1);
         throw Common::Error("Ungültiger Index " + number + " für " + what + " in Objekt '" + group + "'");
-    }
-}
-
-// TEMPORARY until the factory offers its vertex buffers: then they go
-// through it (so that the engine's disposal deletes them); until then they
-// are made here and live as long as the context.
-template <typename F>
-uint32_t Upload(F* factory, const std::vector<Float3>& data) {
-    if constexpr (requires { factory->CreateVertexVbo(data); }) {
-        return factory->CreateVertexVbo(data);
-    } else {
-        GLuint id = 0;
-        glGenBuffersARB(1, &id);
-        glBindBufferARB(GL_ARRAY_BUFFER_ARB, id);
-        glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(data.size() * sizeof(Float3)), data.data(),
-                        GL_STATIC_DRAW_ARB);
-        return id;
     }
 }
 
@@ -182,10 +163,10 @@ VboIDs IndexedVertices::CreateVbos(Engine& engine) {
 
     Factory* factory = engine.GetFactory();
     if (!factory) throw Common::Error("factory is null");
-    const uint32_t vertexVbo = Upload(factory, vertexArray);
-    const uint32_t normalVbo = Upload(factory, normalArray);
-    const uint32_t texCoordVbo = texCoords_.empty() ? 0u : Upload(factory, texCoordArray);
-    const uint32_t colorVbo = colors_.empty() ? 0u : Upload(factory, colorArray);
+    const uint32_t vertexVbo = factory->CreateVertexVbo(vertexArray);
+    const uint32_t normalVbo = factory->CreateNormalVbo(normalArray);
+    const uint32_t texCoordVbo = texCoords_.empty() ? 0u : factory->CreateTexCoordVbo(texCoordArray);
+    const uint32_t colorVbo = colors_.empty() ? 0u : factory->CreateColorVbo(colorArray);
     return VboIDs(corners, vertexVbo, normalVbo, texCoordVbo, colorVbo);
 }
 

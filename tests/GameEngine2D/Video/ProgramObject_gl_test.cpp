@@ -72,15 +72,12 @@ protected:
 
     void TearDown() override {
         if (!engine) return;
-        glUseProgramObjectARB(0);
+        engine->UseProgram(nullptr);
         shaders.Dispose();
         engine->SetCullFace(true);
     }
 
-    static void Use(const std::shared_ptr<ProgramObject>& program) {
-        glUseProgramObjectARB(program ? program->GetId() : 0);
-        if (program) program->ApplyUniforms();
-    }
+    void Use(const std::shared_ptr<ProgramObject>& program) { engine->UseProgram(program); }
 
     static void Square(float x0, float y0, float x1, float y1) {
         glBegin(GL_QUADS);
@@ -158,6 +155,9 @@ TEST_F(ShaderPrograms, UniformsTakeTheValuesTheEngineSets) {
     Use(program);
     EXPECT_EQ(calls, 2);
     const uint32_t id = program->GetId();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<uint32_t>(current), id);
     EXPECT_EQ(UniformValues(id, f, 1), (std::vector<float>{0.25f}));
     GLint intValue = 0;
     glGetUniformivARB(id, i, &intValue);
@@ -172,11 +172,18 @@ TEST_F(ShaderPrograms, UniformsTakeTheValuesTheEngineSets) {
     const auto single = UniformValues(id, one, 16);
     EXPECT_EQ(single[13], -2.0f);
 
-    // A clone shares the program object and has no callback.
+    // A clone shares the program object and has no callback: selecting it
+    // only selects.
     const auto clone = program->Clone();
     EXPECT_EQ(clone->GetId(), id);
+    Use(nullptr);
     Use(clone);
     EXPECT_EQ(calls, 2);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<uint32_t>(current), id);
+    Use(nullptr);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
 }
 
 TEST_F(ShaderPrograms, AnUnknownOrUnusedUniformIsRefusedByName) {

@@ -6,10 +6,12 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Common/MyLog.h"
 #include "GameEngine2D/Video/Data/MeshData.h"
+#include "GameEngine2D/Video/Factory.h"
 #include "GameEngine2D/Video/MeshLoader.h"
 #include "GameEngine2D/Video/Shaders.h"
 #include "GlTestSupport.h"
@@ -105,6 +107,11 @@ TEST_F(WavefrontGl, GroupsAreUploadedAndDrawnWithTheirMaterials) {
     EXPECT_EQ(meshes[0]->GetName(), obj);
     EXPECT_EQ(meshes[0]->GetAnimation(), nullptr);
     EXPECT_TRUE(meshes[1]->GetCenter().Equals(Point3D(60, 60, 0)));
+    // Made through the factory, so the engine's disposal deletes them.
+    const auto& made = engine->GetFactory()->GetVboIds();
+    for (uint32_t id : {vbos.vertexVbo, vbos.normalVbo, meshes[1]->GetVboIds().vertexVbo}) {
+        EXPECT_NE(std::find(made.begin(), made.end(), id), made.end()) << id;
+    }
 
     for (const auto& mesh : meshes) Draw(*mesh);
     EXPECT_EQ(At(15, 15), (Rgb{255, 0, 0}));
@@ -168,7 +175,8 @@ TEST_F(WavefrontGl, ASkinnedGroupFollowsItsBoneInTheSkinningProgram) {
     EXPECT_EQ(mesh->GetAnimation()->GetJoints().size(), 2u);
     EXPECT_NE(mesh->GetVboIds().colorVbo, 0u);
 
-    const auto program = shaders.CreateDefaultProgram("arm", mesh);
+    // The engine's own registry, as a movable mesh node uses it.
+    const auto program = engine->GetShaders()->CreateDefaultProgram("arm", mesh);
     const int bones = program->GetUniformLocation("bones");
     const int light = program->GetUniformLocation("lightPosition");
     program->SetUniformCallback([&] {
@@ -176,10 +184,9 @@ TEST_F(WavefrontGl, ASkinnedGroupFollowsItsBoneInTheSkinningProgram) {
         engine->SetUniform3f(light, Float3(0, 0, 100));
     });
     engine->BindMaterial(mesh->GetMaterial());
-    glUseProgramObjectARB(program->GetId());
-    program->ApplyUniforms();
+    engine->UseProgram(program);
     engine->DrawVbo(mesh->GetVboIds(), BasicShapeType::Triangles);
-    glUseProgramObjectARB(0);
+    engine->UseProgram(nullptr);
     engine->UnbindMaterial(mesh->GetMaterial());
 
     // Drawn blended (the material enables it): the fogged alpha is opaque.

@@ -1,5 +1,7 @@
 #include "GameEngine2D/Video/Factory.h"
 
+#include "GameEngine2D/Video/MeshLoader.h"
+
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
@@ -51,7 +53,11 @@ bool ExistsOnDisk(const std::string& file) {
 
 }  // namespace
 
-Factory::Factory(Engine* engine) : engine_(engine), materials_(engine), maxTextureSize_(8) {
+Factory::Factory(Engine* engine)
+    : engine_(engine),
+      materials_(engine),
+      maxTextureSize_(8),
+      meshLoader_(std::make_unique<MeshLoader>(engine, [this] { return CurrentPackage(); })) {
     if (!engine) throw Common::IllegalArgument("engine is null");
     const int configured = engine->GetSettings().GetMaxTextureSize();
     if (configured < 8) {
@@ -398,6 +404,27 @@ void Factory::SaveTga(SDL_Surface* surface, const std::string& file) {
         MyLog::Warning(e.what());
         throw Common::Error("Fehler beim Speichern der TGA von surface");
     }
+}
+
+Factory::~Factory() = default;
+
+std::vector<std::shared_ptr<MeshData>> Factory::GetStaticMesh(const std::string& objFile) {
+    return meshLoader_->GetStaticMesh(objFile);
+}
+
+std::shared_ptr<MeshData> Factory::CreateMeshData(const std::shared_ptr<IndexedVertices>& vertices,
+                                                  const std::string& objFile) {
+    return meshLoader_->CreateMeshData(vertices, objFile);
+}
+
+std::vector<std::shared_ptr<IndexedVertices>> Factory::CreateVerts(const std::string& objFile) {
+    return meshLoader_->CreateVerts(objFile);
+}
+
+Float3 Factory::ParseFloat3(std::string_view text) { return MeshLoader::ParseFloat3(text); }
+
+void Factory::LoadMtl(const std::string& objName, const std::string& mtlPath) {
+    meshLoader_->LoadMtl(objName, mtlPath);
 }
 
 }  // namespace GameEngine2D

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/Point2D.h"
@@ -21,6 +22,9 @@ class PackageFile;
 namespace GameEngine2D {
 
 class Engine;
+class IndexedVertices;
+class MeshData;
+class MeshLoader;
 
 // Turns pictures into textures: loads PNG, JPG and BMP files from disk or
 // from the engine's resource package, cuts them into power-of-two tiles of at
@@ -29,7 +33,7 @@ class Factory {
 public:
     // Throws Common::IllegalArgument "engine is null".
     explicit Factory(Engine* engine);
-    virtual ~Factory() = default;
+    virtual ~Factory();
     Factory(const Factory&) = delete;
     Factory& operator=(const Factory&) = delete;
 
@@ -88,6 +92,16 @@ public:
     // Writes a square 512 or 1024 RGBA surface as an uncompressed TGA.
     void SaveTga(SDL_Surface* surface, const std::string& file);
 
+    // Wavefront meshes, read through the mesh loader (disk first, then the
+    // engine's package) and cached per file.
+    virtual std::vector<std::shared_ptr<MeshData>> GetStaticMesh(const std::string& objFile);
+    virtual std::shared_ptr<MeshData> CreateMeshData(const std::shared_ptr<IndexedVertices>& vertices,
+                                                     const std::string& objFile);
+    virtual std::vector<std::shared_ptr<IndexedVertices>> CreateVerts(const std::string& objFile);
+    static Float3 ParseFloat3(std::string_view text);
+    virtual void LoadMtl(const std::string& objName, const std::string& mtlPath);
+    MeshLoader& GetMeshLoader() { return *meshLoader_; }
+
     // The maximum texture edge in use (the settings' value, at least 8).
     int GetMaxTextureSize() const { return maxTextureSize_; }
 
@@ -103,6 +117,7 @@ private:
     std::vector<uint32_t> vboIds_;
     Materials materials_;
     int maxTextureSize_;
+    std::unique_ptr<MeshLoader> meshLoader_;
 };
 
 }  // namespace GameEngine2D

@@ -195,3 +195,17 @@ TEST_F(WavefrontGl, ASkinnedGroupFollowsItsBoneInTheSkinningProgram) {
     EXPECT_EQ(At(40, 10), (Rgb{255, 255, 255}));
     EXPECT_EQ(At(45, 45), (Rgb{255, 255, 255}));
 }
+
+TEST_F(WavefrontGl, TheEnginesFactoryReadsMeshesThroughOneCache) {
+    Write("f.mtl", "newmtl Red\nKd 1 0 0\n");
+    const std::string obj = Write("f.obj", "mtllib f.mtl\n" + SquareObj("A", "Red", 5, 5, 25, 25) + "f 1 2 3 4\n");
+    Factory* factory = engine->GetFactory();
+    const auto first = factory->GetStaticMesh(obj);
+    ASSERT_EQ(first.size(), 1u);
+    std::filesystem::remove(obj);
+    const auto second = factory->GetStaticMesh(obj);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]->GetVboIds().vertexVbo, first[0]->GetVboIds().vertexVbo);
+    Draw(*second[0]);
+    EXPECT_EQ(At(15, 15), (Rgb{255, 0, 0}));
+}

@@ -44,7 +44,7 @@ void OnPngFlush(png_structp) {}
 
 // Kept free of objects with destructors: the encoder reports errors by
 // jumping back to the setjmp below.
-bool EncodeRows(png_bytep* rows, int width, int height, Encoding& encoding) {
+bool EncodeRows(png_bytep* rows, int width, int height, int colorType, Encoding& encoding) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnPngError, OnPngWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -58,7 +58,7 @@ bool EncodeRows(png_bytep* rows, int width, int height, Encoding& encoding) {
     }
     png_set_write_fn(png, &encoding, OnPngWrite, OnPngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -66,32 +66,43 @@ bool EncodeRows(png_bytep* rows, int width, int height, Encoding& encoding) {
     return true;
 }
 
-}  // namespace
-
-void SavePicture::SavePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width, int height) {
+// Rows of channels bytes a pixel, bottom row first, written top row first.
+void WritePng(const std::string& path, const std::vector<uint8_t>& pixelsBottomUp, int width, int height,
+              size_t channels, int colorType) {
     if (width <= 0 || height <= 0) {
         throw Error("SavePng: invalid size " + std::to_string(width) + "x" + std::to_string(height));
     }
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    if (rgbBottomUp.size() / rowBytes != static_cast<size_t>(height) || rgbBottomUp.size() % rowBytes != 0) {
-        throw Error("SavePng: " + std::to_string(rgbBottomUp.size()) + " bytes are not a " + std::to_string(width) +
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    if (pixelsBottomUp.size() / rowBytes != static_cast<size_t>(height) || pixelsBottomUp.size() % rowBytes != 0) {
+        throw Error("SavePng: " + std::to_string(pixelsBottomUp.size()) + " bytes are not a " + std::to_string(width) +
                     "x" + std::to_string(height) + " picture");
     }
 
     // The top row goes first in the file: the rows are taken from the end.
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    auto* pixels = const_cast<uint8_t*>(rgbBottomUp.data());  // the encoder only reads them
+    auto* pixels = const_cast<uint8_t*>(pixelsBottomUp.data());  // the encoder only reads them
     for (size_t r = 0; r < rows.size(); ++r) rows[r] = pixels + (rows.size() - 1 - r) * rowBytes;
 
     std::vector<uint8_t> encoded;
     Encoding encoding;
     encoding.out = &encoded;
-    if (!EncodeRows(rows.data(), width, height, encoding) || encoding.outOfMemory) {
+    if (!EncodeRows(rows.data(), width, height, colorType, encoding) || encoding.outOfMemory) {
         std::string reason = encoding.outOfMemory ? "out of memory" : encoding.error;
         throw Error("SavePng: can't encode " + path + (reason.empty() ? "" : ": " + reason));
     }
     // Replaced as a whole or not at all.
     File::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+}
+
+}  // namespace
+
+void SavePicture::SavePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width, int height) {
+    WritePng(path, rgbBottomUp, width, height, 3, PNG_COLOR_TYPE_RGB);
+}
+
+void SavePicture::SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp, int width,
+                              int height) {
+    WritePng(path, rgbaBottomUp, width, height, 4, PNG_COLOR_TYPE_RGB_ALPHA);
 }
 
 void SavePicture::SavePng(const std::string& path, const PixelSource& source, int width, int height) {

@@ -9,7 +9,8 @@
 
 namespace Common {
 
-// Writes pictures as PNG files: 8-bit red, green, blue, no alpha, no interlacing.
+// Writes pictures as PNG files: 8-bit red, green, blue (and alpha where asked
+// for), no interlacing.
 class SavePicture {
 public:
     // Red, green, blue bytes of a width x height picture, rows of exactly
@@ -26,6 +27,12 @@ public:
     static void SavePng(const std::string& path, const PixelSource& source, int width, int height);
     // The same with a size in floats, each truncated toward zero.
     static void SavePng(const std::string& path, const PixelSource& source, const Point2D& size);
+
+    // Red, green, blue, alpha bytes (straight, not premultiplied alpha), rows
+    // of exactly width * 4 bytes, the bottom row first; written with an alpha
+    // channel. Fails like SavePng.
+    static void SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp, int width,
+                            int height);
 };
 
 }  // namespace Common

@@ -19,10 +19,10 @@ namespace {
 struct Decoded {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgbTopDown;
+    std::vector<uint8_t> rgbTopDown;  // four bytes a pixel when decoded with alpha
 };
 
-Decoded DecodePng(const std::string& path) {
+Decoded DecodePng(const std::string& path, uint32_t format = PNG_FORMAT_RGB) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     Decoded result;
@@ -30,7 +30,7 @@ Decoded DecodePng(const std::string& path) {
         ADD_FAILURE() << "not a PNG: " << image.message;
         return result;
     }
-    image.format = PNG_FORMAT_RGB;
+    image.format = format;
     result.width = static_cast<int>(image.width);
     result.height = static_cast<int>(image.height);
     result.rgbTopDown.resize(PNG_IMAGE_SIZE(image));
@@ -52,8 +52,8 @@ std::vector<uint8_t> Pattern(int width, int height) {
     return pixels;
 }
 
-std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& pixels, int width, int height) {
-    const size_t row = static_cast<size_t>(width) * 3;
+std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& pixels, int width, int height, size_t channels = 3) {
+    const size_t row = static_cast<size_t>(width) * channels;
     std::vector<uint8_t> flipped;
     for (int r = height - 1; r >= 0; --r) {
         flipped.insert(flipped.end(), pixels.begin() + r * row, pixels.begin() + (r + 1) * row);
@@ -196,6 +196,53 @@ TEST(SavePictureTest, FloatSizeIsTruncated) {
     // No size at all is an error, not a huge or empty picture.
     EXPECT_THROW(SavePicture::SavePng(path, source, Common::Point2D()), Common::Error);
     EXPECT_THROW(SavePicture::SavePng(path, source, Common::Point2D(0.9f, 5.0f)), Common::Error);
+}
+
+TEST(SavePictureTest, RgbaKeepsEveryChannelAndFlipsRows) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("alpha.png");
+    const struct {
+        int width, height;
+    } cases[] = {{1, 1}, {3, 2}, {5, 7}, {16, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 11 + 5);
+        // Colour under full transparency is kept, not dropped to black.
+        pixels[0] = 200, pixels[1] = 100, pixels[2] = 50, pixels[3] = 0;
+        SavePicture::SavePngRgba(path, pixels, c.width, c.height);
+        const Decoded png = DecodePng(path, PNG_FORMAT_RGBA);
+        EXPECT_EQ(png.width, c.width);
+        EXPECT_EQ(png.height, c.height);
+        EXPECT_EQ(png.rgbTopDown, FlipRows(pixels, c.width, c.height, 4));
+    }
+    const std::vector<unsigned char> bytes = TestSupport::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes[24], 8);  // bit depth
+    EXPECT_EQ(bytes[25], 6);  // colour type: truecolour with alpha
+    EXPECT_EQ(bytes[28], 0);  // no interlacing
+}
+
+TEST(SavePictureTest, RgbaRefusesRowsOfOtherLengths) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("alpha.png");
+    TestSupport::WriteBytes(path, "old");
+    const struct {
+        const char* what;
+        size_t bytes;
+        int width, height;
+    } cases[] = {
+        {"three bytes a pixel", 4 * 2 * 3, 4, 2},
+        {"one byte short", 4 * 2 * 4 - 1, 4, 2},
+        {"zero height", 0, 4, 0},
+        {"negative width", 16, -2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(SavePicture::SavePngRgba(path, std::vector<uint8_t>(c.bytes), c.width, c.height), Common::Error);
+    }
+    const std::vector<unsigned char> old = TestSupport::ReadBytes(path);
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
 }
 
 }  // namespace

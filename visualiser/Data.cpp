@@ -11,6 +11,7 @@
 #include "GameEngine2D/Video/Font.h"
 #include "GameEngine2D/Video/FontManager.h"
 #include "GameEngine2D/Video/Texture.h"
+#include "visualiser/Data/StyleManager.h"
 
 namespace Vistrel {
 
@@ -156,8 +157,8 @@ bool Data::IsPictureFile(const std::string& name) {
 }
 
 void Data::CreateStyleManager() {
-    // Slot: styleManager_ := new StyleManager, reading the current values of
-    // the screen and the visual.
+    styleManager_ = std::make_shared<StyleManager>([this](VT_ObjectID id) { return GetStyleable(id); },
+                                                   styleChanger_, *styleModifier_);
 }
 
 IStyleable* Data::GetStyleable(VT_ObjectID id) {

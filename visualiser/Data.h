@@ -27,8 +27,8 @@ namespace Vistrel {
 
 class Szene;
 class DataProcessor;
-// Not built yet; see the slots below.
 class StyleManager;
+// Not built yet; see the slots below.
 class StyleableVisual;
 class RecordSession;
 class DataLabels;
@@ -114,8 +114,10 @@ public:
     // ---- Slots: filled in as the scene, the visual, the screen, the
     // ---- control panel, the style manager and the record session are built.
 
-    // Makes the style manager once the screen and the visual exist. Slot:
-    // does nothing yet, so GetStyleManager stays null.
+    // Makes the style manager once the screen and the visual exist and have
+    // registered their connect points: it reads their current values and
+    // loads every style file. Errors pass through; GetStyleManager then
+    // stays as it was.
     void CreateStyleManager();
     // Null before CreateStyleManager.
     StyleManager* GetStyleManager() const { return styleManager_.get(); }

@@ -1,0 +1,1 @@
+#include "GameEngine2D/Animation/AnimationTimer.h"

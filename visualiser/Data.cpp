@@ -11,7 +11,10 @@
 #include "GameEngine2D/Video/Font.h"
 #include "GameEngine2D/Video/FontManager.h"
 #include "GameEngine2D/Video/Texture.h"
+#include "visualiser/Data/DataLabels.h"
+#include "visualiser/Data/RecordSession.h"
 #include "visualiser/Data/StyleManager.h"
+#include "visualiser/Szene.h"
 
 namespace Vistrel {
 
@@ -48,7 +51,7 @@ Data::Data(Szene* szene, Common::ConfigFile& settings, GameEngine2D::Engine* ren
 
         dataMemory_ = std::make_unique<DataMemory>(
             helperMath_, [this] { return memoryShape_; }, [this] { return memoryDecay_; });
-        // Slot: the record session is made here once it exists.
+        recordSession_ = std::make_shared<RecordSession>();
 
         MyLog::Info("Data done");
     } catch (const std::exception& e) {
@@ -179,15 +182,15 @@ StyleableVisual* Data::GetVisualNode(VT_ObjectID id) {
 }
 
 DataProcessor* Data::GetDataProcessor() const {
-    return nullptr;  // Slot: szene_->GetDataProcessor().
+    return szene_ != nullptr ? szene_->GetDataProcessor() : nullptr;
 }
 
 DataLabels* Data::GetDataLabels() const {
-    return nullptr;  // Slot: the record session's labels.
+    return recordSession_ ? recordSession_->GetDataLabels().get() : nullptr;
 }
 
 std::string Data::GetWaveFile() const {
-    return "";  // Slot: the record session's wave file.
+    return recordSession_ ? recordSession_->GetWaveFile() : std::string();
 }
 
 }  // namespace Vistrel

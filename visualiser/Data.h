@@ -128,9 +128,11 @@ public:
     // Logs "GetVisualNode id=" + id; id 1 is the visual; other ids raise
     // "VT_ObjectID " + id + " is no StyleableVisual". Slot: null for now.
     StyleableVisual* GetVisualNode(VT_ObjectID id);
-    // The scene's spectrum analysis. Slot: null until the scene exists.
+    // The scene's spectrum analysis; null without a scene or before the
+    // scene has made it.
     DataProcessor* GetDataProcessor() const;
-    // Slots: the record session, its labels and its wave file.
+    // The record session (made with the context; the scene sets its
+    // hooks), its labels and its wave file.
     RecordSession* GetRecordSession() const { return recordSession_.get(); }
     DataLabels* GetDataLabels() const;
     std::string GetWaveFile() const;

@@ -1,7 +1,18 @@
+#include <memory>
+
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Video/VideoSettings.h"
 #include "visualiser/Program.h"
+#include "visualiser/Szene.h"
 
 int main() {
-    // The engine, the application scene and the frame loop join the body as
-    // they are built.
-    return Vistrel::Program::Run([](Common::ConfigFile&, const Vistrel::StartupSettings&) {});
+    return Vistrel::Program::Run([](Common::ConfigFile& settings, const Vistrel::StartupSettings& startup) {
+        const GameEngine2D::VideoSettings video(startup.resolution, 32, startup.fullscreen, startup.multisampling,
+                                                startup.maxTextureSize);
+        // On a fatal error the engine is left as it is: the process ends.
+        auto engine = std::make_unique<GameEngine2D::GameEngine>(video, Vistrel::Program::Title, true);
+        auto szene = Vistrel::Szene::Create(engine.get(), settings);
+        engine->Run();
+        engine->Close();
+    });
 }

@@ -110,13 +110,15 @@ TEST_F(ProgramTest, AnUnwritableErrorFileIsReportedNotThrown) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("_error.txt/keep")));
 }
 
-TEST_F(ProgramTest, TheProgramStartsInAnEmptyFolderAndEndsWithZero) {
-    const std::string command = std::string("'") + VISTREL_BINARY + "' > out.txt 2>&1";
+TEST_F(ProgramTest, TheProgramInAnEmptyFolderWarnsAndEndsThroughTheErrorFile) {
+    // Without a display or without Vera.ttf start-up cannot succeed; either
+    // way the settings warning comes first and the handler ends the program.
+    const std::string command = std::string("ALSOFT_DRIVERS=null '") + VISTREL_BINARY + "' > out.txt 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string out = ReadFile("out.txt");
     EXPECT_NE(out.find("Warn  Warning - "), std::string::npos) << out;
     EXPECT_NE(out.find("Warning| Datei settings.txt ist nicht vorhanden"), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("_error.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("_error.txt")));
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+// Starts the real engine with the application scene in a folder of its own.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Common/GameUtil/ConfigFile.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Video/GlTestSupport.h"
+#include "GameEngine2D/Video/VideoSettings.h"
+#include "support/TestSupport.h"
+#include "visualiser/Data.h"
+#include "visualiser/Szene.h"
+
+namespace SzeneTest {
+
+constexpr const char* VeraFile = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(VeraFile, dir.File("Vera.ttf"));
+        Common::MyLog::ShowLog = true;
+    }
+    void TearDown() override {
+        if (engine) engine->Close();
+        szene.reset();
+        engine.reset();
+        Vistrel::Data::Reset();
+    }
+
+    // settingsText: the content of settings.txt, if any.
+    void StartEngine(Common::Point2D window = Common::Point2D(1024, 768), int maxTextureSize = 512) {
+        engine = std::make_unique<GameEngine2D::GameEngine>(
+            GameEngine2D::VideoSettings(window, 32, false, false, maxTextureSize), "Vistrel", true);
+        GlTest::PinGlDriver();
+    }
+    void WriteSettings(const std::string& text) { TestSupport::WriteBytes(dir.File("settings.txt"), text); }
+    void StartSzene() {
+        settings = std::make_unique<Common::ConfigFile>("settings.txt");
+        szene = Vistrel::Szene::Create(engine.get(), *settings);
+    }
+
+    // Runs the real frame loop until done() holds after a frame, or the
+    // time is up. Returns whether done() held.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        bool reached = false;
+        engine->OnFrame().Add(this, "runUntil", [&] {
+            if (done()) reached = true;
+            if (reached || std::chrono::steady_clock::now() > end) engine->Stop();
+        });
+        engine->Run();
+        engine->OnFrame().Remove(this, "runUntil");
+        return reached;
+    }
+
+    TestSupport::TempDir dir;
+    TestSupport::ScopedWorkingDir cwd{dir.Path()};
+    TestSupport::LogCapture log;
+    std::unique_ptr<GameEngine2D::GameEngine> engine;
+    std::unique_ptr<Common::ConfigFile> settings;
+    std::shared_ptr<Vistrel::Szene> szene;
+};
+
+// The log's text without its time and level prefix.
+inline std::string Text(const std::string& line) {
+    const auto at = line.find("| ");
+    return at == std::string::npos ? line : line.substr(at + 2);
+}
+
+}  // namespace SzeneTest

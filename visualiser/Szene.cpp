@@ -1,0 +1,264 @@
+#include "visualiser/Szene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Common/Color.h"
+#include "Common/Error.h"
+#include "Common/Helper.h"
+#include "Common/MyLog.h"
+#include "Common/Point3D.h"
+#include "GameEngine2D/Animation/AnimationManager.h"
+#include "GameEngine2D/Animation/CustomAnimation.h"
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/Audio/SoundRecorder.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Scene/Camera.h"
+#include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/NodeFactory.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Shaders.h"
+#include "visualiser/Data.h"
+#include "visualiser/Data/DataMemory.h"
+#include "visualiser/Data/DataProcessor.h"
+#include "visualiser/Data/RecordSession.h"
+#include "visualiser/System/ApplicationShaders.h"
+
+namespace Vistrel {
+
+using Common::Helper;
+using Common::MyLog;
+using Common::Point2D;
+using Common::Point3D;
+
+namespace {
+
+// The context exists before the base scene is built: everything the base
+// builds may already reach it.
+std::string StartContext(Szene* szene, Common::ConfigFile& settings, GameEngine2D::GameEngine* engine) {
+    MyLog::Info("Init Vistrel", true);
+    Data::Create(szene, settings, engine != nullptr ? engine->Video() : nullptr);
+    return Szene::SceneName;
+}
+
+std::string ToText(Point2D p) { return Helper::FloatToString(p.x, 7) + ";" + Helper::FloatToString(p.y, 7); }
+
+}  // namespace
+
+std::shared_ptr<Szene> Szene::Create(GameEngine2D::GameEngine* engine, Common::ConfigFile& settings) {
+    auto szene = std::make_shared<Szene>(CreateKey{}, engine, settings);
+    szene->Build(settings);
+    return szene;
+}
+
+Szene::Szene(CreateKey, GameEngine2D::GameEngine* engine, Common::ConfigFile& settings)
+    : Scene(StartContext(this, settings, engine), engine) {}
+
+Szene::~Szene() {
+    // The clock calls back into this scene: it must not outlive it.
+    if (clock_) clock_->Stop();
+}
+
+void Szene::Build(Common::ConfigFile&) {
+    GameEngine2D::GameEngine& engine = *GameEngine();
+    GameEngine2D::Engine& renderer = *engine.Video();
+    Data& data = Data::Get();
+
+    ApplicationShaders::CreateAll(*renderer.GetShaders());
+
+    screenSize_ = renderer.GetSettings().GetResolution();
+    videoScaleEvent_.AddHandler(this, &Szene::OnEventScreenSizeChanged);
+
+    Camera()->SetPosition(Point3D(0.0f, 0.0f, 100.0f));
+    Camera()->SetTarget(Point3D(0.0f, 0.0f, 0.0f));
+
+    // To be wired: visual := new FBdPlane at (0, -20, 0) on this scene.
+
+    Activate(false);
+
+    // To be wired: gui := new GUI(engine); engine.AddScene(gui).
+
+    MyLog::Info("init screen");
+    // To be wired: screen := new Screen; Root()->AddChild(screen, true).
+
+    MyLog::Info("init misc");
+    SetOnExit([this] { OnSceneExit(); });
+    // With SDL_mixer this raises "Aufnahme wird bei SDL Audio nicht
+    // unterstützt - OpenAL verwenden." and start-up ends.
+    recorder_ = engine.Audio()->CreateRecorder(1, CaptureFrequency, CaptureBits);
+    dataProcessor_ = std::make_unique<DataProcessor>([this] { return AnimationManager()->Time(); });
+
+    MyLog::Info("init clock");
+    clock_ = std::make_shared<GameEngine2D::CustomAnimation>([this](uint32_t t) { OnGameClock(t); }, ClockInterval);
+    clock_->Start(AnimationManager());
+
+    SetBackgroundColor(Common::Color(200, 200, 220, 0));
+
+    MyLog::Info("init styles");
+    // To be wired once the screen and the visual register their connect
+    // points: data.CreateStyleManager(); gui->UpdateStyleList().
+
+    MyLog::Info("init Videorendering FBO");
+    videoResolution_ = data.GetVideoResolution();
+    data.CheckVideoResolution(*renderer.GetFactory());
+    engine.SetCaptureSize(videoResolution_);
+
+    fboVideoNode_ = CreateFBO("fboVideoNode", videoResolution_, 1);
+    fboVideoNode_->SetClearFlag(true);
+    fboVideoNode_->SetClearColor(Common::Color(64, 64, 64, 255));
+    fboVideoNode_->SetActive(false);
+    fboVideoNode_->SetOnBeforeRender([this](int index) { OnBeforeFboVideoUpdate(index); });
+    fboVideoNode_->SetSize(videoResolution_);
+
+    // To be wired: fboVideoNode_->Root(0)->AddChild(screen, true), so the
+    // screen is drawn into the window and into the video frame alike.
+
+    videoScaleNode_ =
+        NodeFactory()->CreateEmptyNode("videoScale", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f));
+    fboVideoNode_->Root(0)->AddChild(videoScaleNode_, true);
+
+    // To be wired: screenLabels := new ScreenLabels as the last child of
+    // videoScaleNode_; gui->AddNode(screenLabels).
+
+    // The session's clock is the engine's, fixed-step while recording.
+    if (RecordSession* session = data.GetRecordSession()) {
+        RecordSession::Hooks hooks;
+        hooks.engineTime = [this] { return GameEngine()->CurrentTime(); };
+        hooks.framesFolderSetting = [] { return Data::Get().GetSaveVideoFramesTo(); };
+        // To be wired: the label overlay (setOverlayLabels, updateOverlay)
+        // and the control panel (showRecordProgress, setWaveProgress,
+        // onRecordingDone).
+        session->SetHooks(std::move(hooks));
+    }
+
+    const std::string device = engine.Audio()->DefaultCaptureDevice();
+    if (device.empty()) {
+        ShowMessage("Error starting realtime mode: default audio capture device not found", true, false);
+    } else {
+        ShowMessage("Starting realtime mode, Audio Device: " + device, false, true);
+    }
+
+    MyLog::Info("Init Vistrel done", true);
+}
+
+void Szene::ShowMessage(const std::string& text, bool isError, bool) {
+    // To be wired: gui->ShowMessage(text, isError, isOk).
+    if (isError) {
+        MyLog::Warning(text);
+    } else {
+        MyLog::Info(text, true);
+    }
+}
+
+RecordSession& Szene::Session() const {
+    RecordSession* session = Data::Get().GetRecordSession();
+    if (session == nullptr) throw Common::Error("no record session");
+    return *session;
+}
+
+void Szene::OnGameClock(uint32_t t) {
+    try {
+        if (t > StartupPause) {
+            if (recording_) {
+                RecordSession& session = Session();
+                const std::vector<uint8_t> samples = session.Update();
+                dataProcessor_->Process(samples);
+                if (session.IsDone()) ToggleRecording();
+            } else {
+                started_ = true;
+                if (recorder_->IsRecording()) {
+                    const std::vector<uint8_t> samples = recorder_->Read();
+                    dataProcessor_->Process(samples);
+                }
+                // Starts capture on the first tick; does nothing while it runs.
+                recorder_->Start();
+            }
+            const uint32_t elapsed = t - lastTick_;
+            Data::Get().GetDataMemory().Update(&dataProcessor_->GetSpectrum(),
+                                               static_cast<int>(std::min<uint32_t>(elapsed, INT32_MAX)));
+            // To be wired: when visual->IsVisible(), visual->ApplySpectrumToPhysics().
+            UpdateSzene(elapsed);
+        }
+    } catch (const std::exception& e) {
+        MyLog::Info(std::string("Fehler in Szene GameClock: ") + e.what());
+        throw Common::Error(e.what());
+    }
+    ++tickCount_;
+    lastTick_ = t;
+}
+
+void Szene::UpdateSzene(uint32_t milliseconds) {
+    try {
+        Data& data = Data::Get();
+        data.GetStyleChanger().Update(milliseconds);
+        data.GetStyleModifier().Update(milliseconds);
+    } catch (const std::exception& e) {
+        MyLog::Warning(e.what());
+        throw Common::Error("Error in Szene.UpdateSzene");
+    }
+}
+
+void Szene::ToggleRecording() {
+    GameEngine2D::GameEngine& engine = *GameEngine();
+    GameEngine2D::Engine& renderer = *engine.Video();
+    if (!recording_) {
+        try {
+            clock_->SetInterval(RecordingClockInterval);
+            recorder_->Stop();
+            engine.SetRecordFps(recordFps_);
+            recording_ = true;
+            fboVideoNode_->SetActive(true);
+            renderer.SetCaptureFbo(fboVideoNode_->Fbo());
+            RecordSession& session = Session();
+            engine.StartRecording(session.GetFramesFolder());
+            session.Start();
+        } catch (const std::exception& e) {
+            // Back to real time as it was before.
+            renderer.SetCaptureFbo(nullptr);
+            fboVideoNode_->SetActive(false);
+            engine.StopRecording();
+            recording_ = false;
+            clock_->SetInterval(ClockInterval);
+            recorder_->Start();
+            ShowMessage(e.what(), true, false);
+        }
+        return;
+    }
+    clock_->SetInterval(ClockInterval);
+    renderer.SetCaptureFbo(nullptr);
+    fboVideoNode_->SetActive(false);
+    engine.StopRecording();
+    videoScaleEvent_.Fire(screenSize_);
+    recording_ = false;
+    recorder_->Start();
+    MyLog::Info("recording... done", true);
+}
+
+void Szene::OnBeforeFboVideoUpdate(int) {
+    if (fboVideoNode_->IsActive()) videoScaleEvent_.Fire(videoResolution_);
+}
+
+void Szene::OnBeforeRender() {
+    if (recording_) videoScaleEvent_.Fire(screenSize_);
+}
+
+void Szene::OnEventScreenSizeChanged(Point2D size) {
+    MyLog::Info("OnEventScreenSizeChanged screen: " + ToText(size));
+    const Point3D scale(size.x / screenSize_.x, size.y / screenSize_.y, 1.0f);
+    videoScaleNode_->SetScale(scale);
+    MyLog::Info("videoScale: " + scale.ToString(";", 7));
+}
+
+void Szene::ResetAudioInput(int sampleRate) {
+    recorder_->Dispose();
+    recorder_ = GameEngine()->Audio()->CreateRecorder(1, sampleRate, CaptureBits);
+}
+
+void Szene::OnSceneExit() {
+    MyLog::Info("OnSceneExit");
+    recorder_->Stop();
+    clock_->Stop();
+}
+
+}  // namespace Vistrel

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Common/Event.h"
+#include "Common/GameUtil/ConfigFile.h"
+#include "Common/Point2D.h"
+#include "GameEngine2D/Scene/Scene.h"
+
+namespace GameEngine2D {
+class CustomAnimation;
+class EmptyNode;
+class FrameBufferNode;
+class GameEngine;
+class SoundRecorder;
+}  // namespace GameEngine2D
+
+namespace Vistrel {
+
+class DataProcessor;
+class RecordSession;
+
+// The application scene: the engine's first scene and the builder of the
+// whole visualiser. Its 30 ms clock feeds the captured sound (or, while a
+// record session runs, the session's samples) through the analysis into the
+// peak memory and the style machinery.
+class Szene : public GameEngine2D::Scene {
+public:
+    static constexpr const char* SceneName = "Vistrel";
+    static constexpr int32_t ClockInterval = 30;
+    // While recording the clock ticks on every frame of the fixed-step clock.
+    static constexpr int32_t RecordingClockInterval = 3;
+    // The capture device settles while the clock is this young: no analysis.
+    static constexpr uint32_t StartupPause = 1500;
+    static constexpr int CaptureFrequency = 16000;
+    static constexpr int CaptureBits = 8;
+
+    // Builds the application context, the shader programs and the rest of
+    // the visualiser in their fixed order and makes the scene the engine's
+    // first one. Start-up errors pass through (the context stays behind).
+    static std::shared_ptr<Szene> Create(GameEngine2D::GameEngine* engine, Common::ConfigFile& settings);
+    ~Szene() override;
+
+    virtual bool IsStarted() const { return started_; }
+    // Fired with the size of the picture being drawn (window or video frame).
+    virtual Common::EventAddHandler<Common::Point2D>& OnVideoScaleChanged() {
+        return videoScaleEvent_.GetAddHandler();
+    }
+    // Scales the labels to a picture of that size.
+    virtual void OnEventScreenSizeChanged(Common::Point2D size);
+    // To be wired: GetVisual, GetScreen, GetGui (their classes are not built yet).
+    virtual Common::Point2D GetScreenSize() const { return screenSize_; }
+    virtual void ResetAudioInput(int sampleRate);
+    virtual DataProcessor* GetDataProcessor() const { return dataProcessor_.get(); }
+    virtual std::shared_ptr<GameEngine2D::FrameBufferNode> GetFboVideoNode() const { return fboVideoNode_; }
+    // To be wired: GetScreenLabels.
+    // Real time -> record session and back. A start that fails is undone
+    // completely and its message shown.
+    virtual void ToggleRecording();
+    virtual bool IsRecording() const { return recording_; }
+
+    void OnBeforeRender() override;
+
+    // The clock's callback; t: milliseconds since the clock started.
+    void OnGameClock(uint32_t t);
+    // Advances the style transitions and modifiers by the milliseconds
+    // elapsed since the previous clock tick.
+    void UpdateSzene(uint32_t milliseconds);
+    void OnBeforeFboVideoUpdate(int index);
+    void OnSceneExit();
+
+    GameEngine2D::SoundRecorder* GetRecorder() const { return recorder_.get(); }
+    GameEngine2D::CustomAnimation* GetClock() const { return clock_.get(); }
+    std::shared_ptr<GameEngine2D::EmptyNode> GetVideoScaleNode() const { return videoScaleNode_; }
+    int GetTickCount() const { return tickCount_; }
+    uint32_t GetLastTick() const { return lastTick_; }
+
+private:
+    struct CreateKey {};
+
+public:
+    // Use Create: the scene must be held by a shared_ptr before it can
+    // become the engine's first scene.
+    Szene(CreateKey, GameEngine2D::GameEngine* engine, Common::ConfigFile& settings);
+
+private:
+    // Everything after the base scene: needs shared ownership of this scene.
+    void Build(Common::ConfigFile& settings);
+    // Until the control panel exists its messages go to the log.
+    void ShowMessage(const std::string& text, bool isError, bool isOk);
+    RecordSession& Session() const;
+
+    // To be wired: gui (control-panel scene).
+    bool recording_ = false;
+    std::shared_ptr<GameEngine2D::CustomAnimation> clock_;
+    uint32_t lastTick_ = 0;
+    std::shared_ptr<GameEngine2D::SoundRecorder> recorder_;
+    std::unique_ptr<DataProcessor> dataProcessor_;
+    // To be wired: visual (the dot-plane visual).
+    int tickCount_ = 0;
+    std::shared_ptr<GameEngine2D::FrameBufferNode> fboVideoNode_;
+    std::shared_ptr<GameEngine2D::EmptyNode> videoScaleNode_;
+    // To be wired: screenLabels.
+    float recordFps_ = 60.0f;
+    Common::Point2D videoResolution_;
+    // To be wired: screen (the compositor).
+    Common::Point2D screenSize_;
+    Common::Event<Common::Point2D> videoScaleEvent_;
+    bool started_ = false;
+};
+
+}  // namespace Vistrel

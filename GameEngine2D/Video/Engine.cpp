@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "Common/Error.h"
 #include "Common/Helper.h"
@@ -684,8 +685,22 @@ void Engine::EnableLighting(bool on) {
     }
 }
 
+namespace {
+
+// Light numbers past the driver's limit would name other GL state.
+GLenum LightEnum(int index) {
+    GLint max = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &max);
+    if (index < 0 || index >= max) {
+        throw Common::Error("light number " + std::to_string(index) + " outside 0.." + std::to_string(max - 1));
+    }
+    return static_cast<GLenum>(GL_LIGHT0 + index);
+}
+
+}  // namespace
+
 void Engine::SetLightEnabled(int index, bool on) {
-    const GLenum light = static_cast<GLenum>(GL_LIGHT0 + index);
+    const GLenum light = LightEnum(index);
     if (on) {
         lightsOn_ += 1;
         EnableLighting(true);
@@ -698,7 +713,7 @@ void Engine::SetLightEnabled(int index, bool on) {
 
 void Engine::SetLight(int index, const LightColors& colors, float x, float y, float z, float w, float constant,
                       float linear, float quadratic) {
-    const GLenum light = static_cast<GLenum>(GL_LIGHT0 + index);
+    const GLenum light = LightEnum(index);
     GLfloat v[4];
     ColorFloats(colors.ambient, v);
     glLightfv(light, GL_AMBIENT, v);
@@ -714,7 +729,7 @@ void Engine::SetLight(int index, const LightColors& colors, float x, float y, fl
 }
 
 void Engine::SetSpotLight(int index, const Point3D& direction, float cutoff, float exponent) {
-    const GLenum light = static_cast<GLenum>(GL_LIGHT0 + index);
+    const GLenum light = LightEnum(index);
     const GLfloat dir[3] = {direction.X(), direction.Y(), direction.Z()};
     glLightfv(light, GL_SPOT_DIRECTION, dir);
     glLightf(light, GL_SPOT_EXPONENT, exponent);

@@ -161,6 +161,8 @@ public:
                            const std::vector<Float3>& texCoords, const std::vector<Float3>& normals);
     virtual void Vertex3f(float x, float y, float z);
     virtual void EnableLighting(bool on);
+    // The three light calls throw Common::Error for a light number outside
+    // the driver's range (GL_MAX_LIGHTS).
     virtual void SetLightEnabled(int index, bool on);
     virtual void SetLight(int index, const LightColors& colors, float x, float y, float z, float w, float constant,
                           float linear, float quadratic);

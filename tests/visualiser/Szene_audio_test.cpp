@@ -1,0 +1,89 @@
+// The application scene listens: a tone played into the sound server's null
+// sink comes back through the capture device (the sink's monitor), through
+// the analysis, into the peak memory.
+
+#include <algorithm>
+#include <memory>
+
+#include "GameEngine2D/Animation/AnimationManager.h"
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "GameEngine2D/Audio/PlayBuffer.h"
+#include "GameEngine2D/Audio/SoundRecorder.h"
+#include "SzeneTestSupport.h"
+#include "visualiser/Data/DataProcessor.h"
+
+using Vistrel::Data;
+
+namespace {
+
+// 2000 Hz lies in band 26 (bins 62.2 to 66.9 of 31.25 Hz).
+constexpr size_t ToneBand = 26;
+
+class SzeneAudio : public SzeneTest::Fixture {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        REQUIRE_SOUND_SERVER();
+        SzeneTest::Fixture::SetUp();
+        StartEngine();
+    }
+    void PlayTone() {
+        const std::string tone = dir.File("tone.wav");
+        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
+                                                                  AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 100.0)));
+        auto* audio = engine->Audio();
+        player = audio->CreatePlayBuffer(audio->GetWaveSound(tone));
+        player->SetLoop(true);
+        player->Play();
+    }
+    const Vistrel::DataMemory::Bands& Memory() const { return Data::Get().GetDataMemory().GetMemory(); }
+    std::string Bands() const {
+        std::string text;
+        for (const float band : Memory()) text += std::to_string(band) + " ";
+        return text;
+    }
+    float HighestOtherBand() const {
+        float highest = 0.0f;
+        for (size_t i = 0; i < Memory().size(); ++i) {
+            if (i != ToneBand) highest = std::max(highest, Memory()[i]);
+        }
+        return highest;
+    }
+
+    std::shared_ptr<GameEngine2D::PlayBuffer> player;
+};
+
+}  // namespace
+
+TEST_F(SzeneAudio, AToneShowsInItsBandOfThePeakMemory) {
+    PlayTone();
+    StartSzene();
+    EXPECT_TRUE(log.PrintedEndsWith("Info| Starting realtime mode, Audio Device: " +
+                                    engine->Audio()->DefaultCaptureDevice()));
+    // Until the analysis has seen the tone for a second, within a bound.
+    uint32_t toneSeenAt = 0;
+    RunUntil(
+        [&] {
+            if (toneSeenAt == 0 && Memory()[ToneBand] > 0.8f) toneSeenAt = szene->GetLastTick();
+            return toneSeenAt != 0 && szene->GetLastTick() > toneSeenAt + 1000;
+        },
+        std::chrono::seconds(30));
+    ASSERT_NE(toneSeenAt, 0u) << "the tone never reached the peak memory";
+    EXPECT_GT(toneSeenAt, Vistrel::Szene::StartupPause);
+    EXPECT_TRUE(szene->IsStarted());
+    EXPECT_TRUE(szene->GetRecorder()->IsRecording());
+    EXPECT_GT(Memory()[ToneBand], 0.8f) << Bands();
+    EXPECT_LT(HighestOtherBand(), 0.3f) << Bands();
+}
+
+TEST_F(SzeneAudio, SilenceLeavesEveryBandLow) {
+    StartSzene();
+    // Three seconds of analysed silence.
+    ASSERT_TRUE(RunUntil([&] { return szene->GetLastTick() > Vistrel::Szene::StartupPause + 3000; },
+                         std::chrono::seconds(30)));
+    EXPECT_TRUE(szene->GetRecorder()->IsRecording());
+    // Blocks did arrive and were analysed.
+    EXPECT_GT(szene->GetDataProcessor()->GetSampleCount(), 0);
+    for (const float band : Memory()) EXPECT_LT(band, 0.1f) << Bands();
+}

@@ -17,6 +17,8 @@
 #include "GameEngine2D/Video/Shaders.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data/DataProcessor.h"
+#include "visualiser/Data/IStyleable.h"
+#include "visualiser/Data/StyleChanger.h"
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/System/ApplicationShaders.h"
 
@@ -33,6 +35,13 @@ std::string S(Point2D p) { return S(Point3D(p.x, p.y, 0)); }
 
 // Must hold before OpenAL starts.
 const bool g_nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+
+struct FakeStyleable : Vistrel::IStyleable {
+    std::string GetName() const override { return "FBdPlane"; }
+    Vistrel::VT_ObjectID GetObjectId() const override { return Vistrel::VT_ObjectID::Visual; }
+    std::shared_ptr<Vistrel::StyleConnector> GetStyleConnector() const override { return nullptr; }
+    void OnStyleChanged() override {}
+};
 
 class SzeneGl : public SzeneTest::Fixture {
 protected:
@@ -137,6 +146,21 @@ TEST_F(SzeneGl, ClockIdlesThroughTheStartUpPauseThenAnalysesEachTick) {
     EXPECT_EQ(Count("DataMemory: unable to Update, specs.length=25, needs to be 46"), 1);
 }
 
+TEST_F(SzeneGl, StyleFadesAdvanceByTheTimeBetweenClockTicks) {
+    StartEngine();
+    StartSzene();
+    szene->OnGameClock(1500);
+    FakeStyleable target;
+    // A fade of 100 ms.
+    const auto change = Data::Get().GetStyleChanger().CreateVisualChange(&target, 0.1f);
+    szene->OnGameClock(1560);
+    EXPECT_NEAR(change->GetProgress(), 0.6f, 1e-4f);
+    szene->OnGameClock(1590);
+    EXPECT_NEAR(change->GetProgress(), 0.9f, 1e-4f);
+    szene->OnGameClock(1620);
+    EXPECT_TRUE(change->IsFinished());
+}
+
 TEST_F(SzeneGl, VideoResolutionBeyondTheLargestTextureEndsStartUp) {
     WriteSettings("[Record]\r\nVideoResolution = 1024;768\r\n");
     StartEngine(Point2D(320, 200), 512);
@@ -157,9 +181,17 @@ TEST_F(SzeneGl, AFailedRecordingStartIsUndoneAndShown) {
     EXPECT_FALSE(szene->GetFboVideoNode()->IsActive());
     EXPECT_EQ(engine->Video()->GetCaptureFbo(), nullptr);
     EXPECT_TRUE(log.PrintedEndsWith("Warning| can't record without videoWaveFile"));
-    // The clock is back at 30 ms: a tick 10 ms after the last one is skipped.
-    ASSERT_TRUE(RunUntil([&] { return szene->GetTickCount() >= 12; }, std::chrono::seconds(20)));
-    EXPECT_GE(szene->AnimationManager()->Time(), 12u * 30u);
+    // The clock is back at 30 ms: no two ticks come closer.
+    std::vector<uint32_t> ticks;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (szene->GetTickCount() > 0 && (ticks.empty() || ticks.back() != szene->GetLastTick())) {
+                ticks.push_back(szene->GetLastTick());
+            }
+            return ticks.size() >= 12;
+        },
+        std::chrono::seconds(20)));
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 30u);
 }
 
 TEST_F(SzeneGl, RecordingRunsTheSessionScalesTheLabelsAndEndsByItself) {

@@ -25,7 +25,7 @@ void ScreenStyle::SetTextures(const std::string& value) {
     Common::MyLog::Info("Screen, Setting Textures");
     VisualMath::ApplyTextureList(
         value, textures_, {"Screen.Textures values.length != 4", "Screen.Textures needs 2 texture"},
-        [this](std::size_t index, const std::string& name) { return LoadTexture(index, name); });
+        [this](std::size_t index, const std::string& name) { return LoadStyleTexture(index, name); });
 }
 
 std::string ScreenStyle::GetTextures() const { return VisualMath::JoinTextureList(textures_); }

@@ -58,7 +58,7 @@ public:
 protected:
     // Loads picture index (0 background, 1 picture plane) from name; false
     // keeps the old picture and the old name.
-    virtual bool LoadTexture(std::size_t /*index*/, const std::string& /*name*/) { return true; }
+    virtual bool LoadStyleTexture(std::size_t /*index*/, const std::string& /*name*/) { return true; }
 
 private:
     Common::Vector3 pictureVis_{0.0f, 1.0f, 0.0f};

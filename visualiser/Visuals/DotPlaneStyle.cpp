@@ -16,10 +16,15 @@ namespace Vistrel {
 using Common::Vector3;
 using GameEngine2D::NumberRange;
 
-DotPlaneStyle::DotPlaneStyle(std::shared_ptr<DotStyle> dots, std::shared_ptr<PhyWorld> phyWorld)
-    : dots_(std::move(dots)), phyWorld_(std::move(phyWorld)) {
-    if (!dots_) throw Common::IllegalArgument("dots is null");
-    if (!phyWorld_) throw Common::IllegalArgument("phyWorld is null");
+DotPlaneStyle::DotPlaneStyle(std::shared_ptr<DotStyle> dots, std::shared_ptr<PhyWorld> phyWorld) {
+    AttachParts(std::move(dots), std::move(phyWorld));
+}
+
+void DotPlaneStyle::AttachParts(std::shared_ptr<DotStyle> dots, std::shared_ptr<PhyWorld> phyWorld) {
+    if (!dots) throw Common::IllegalArgument("dots is null");
+    if (!phyWorld) throw Common::IllegalArgument("phyWorld is null");
+    dots_ = std::move(dots);
+    phyWorld_ = std::move(phyWorld);
 }
 
 void DotPlaneStyle::SetBackBlendTypes(const Vector3& v) {
@@ -54,7 +59,7 @@ void DotPlaneStyle::SetTextures(const std::string& value) {
     Common::MyLog::Info("FBdPlane, Setting Textures");
     VisualMath::ApplyTextureList(
         value, textures_, {"NewPlane.Textures values.length != 4", "NewPlane.Textures needs 4 textures"},
-        [this](std::size_t index, const std::string& name) { return LoadTexture(index, name); });
+        [this](std::size_t index, const std::string& name) { return LoadStyleTexture(index, name); });
 }
 
 void DotPlaneStyle::ApplySpectrumToPhysics() {

@@ -46,6 +46,8 @@ public:
     // LoadTexture and kept only when that succeeds.
     virtual void SetTextures(const std::string& value);
     virtual std::string GetTextures() const { return VisualMath::JoinTextureList(textures_); }
+    // One of the four names; throws std::out_of_range past 3.
+    const std::string& GetTextureName(std::size_t index) const { return textures_.at(index); }
     // While physics is on, the current bands of the peak memory go to the
     // physics (once per clock tick).
     virtual void ApplySpectrumToPhysics();
@@ -70,11 +72,17 @@ public:
     const std::shared_ptr<PhyWorld>& GetPhyWorld() const { return phyWorld_; }
 
 protected:
+    // For a visual that makes its dots and physics after its bases: every
+    // operation needs AttachParts first.
+    DotPlaneStyle() = default;
+    // Throws Common::IllegalArgument when either is null.
+    void AttachParts(std::shared_ptr<DotStyle> dots, std::shared_ptr<PhyWorld> phyWorld);
+
     // Gives an accepted back blend to the back plane.
     virtual void ApplyBackBlend(BlendPair, int32_t /*alpha*/) {}
     // Loads texture index (0 shape, 1 texture coordinates, 2 pattern,
     // 3 back) from name; false keeps the old picture and the old name.
-    virtual bool LoadTexture(std::size_t /*index*/, const std::string& /*name*/) { return true; }
+    virtual bool LoadStyleTexture(std::size_t /*index*/, const std::string& /*name*/) { return true; }
 
 private:
     void HomesToPhysics();

@@ -27,7 +27,7 @@ public:
     std::string failing;
 
 protected:
-    bool LoadTexture(std::size_t index, const std::string& name) override {
+    bool LoadStyleTexture(std::size_t index, const std::string& name) override {
         loads.emplace_back(index, name);
         return name != failing;
     }

@@ -48,7 +48,7 @@ protected:
         blends.emplace_back(pair.source, pair.destination);
         alphas.push_back(alpha);
     }
-    bool LoadTexture(std::size_t index, const std::string& name) override {
+    bool LoadStyleTexture(std::size_t index, const std::string& name) override {
         loads.emplace_back(index, name);
         return name != failing;
     }

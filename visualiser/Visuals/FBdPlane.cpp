@@ -1,0 +1,232 @@
+#include "visualiser/Visuals/FBdPlane.h"
+
+#include "Common/Error.h"
+#include "Common/Helper.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/NodeFactory.h"
+#include "GameEngine2D/Scene/PictureNode.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Scene/StaticMeshNode.h"
+#include "GameEngine2D/Video/Data/MeshData.h"
+#include "GameEngine2D/Video/Data/_common.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/ProgramObject.h"
+#include "GameEngine2D/Video/Shaders.h"
+#include "GameEngine2D/Video/Surfaces.h"
+#include "GameEngine2D/Video/Texture.h"
+#include "visualiser/Data.h"
+#include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/PhyWorld.h"
+#include "visualiser/Visuals/FBdDots.h"
+
+namespace Vistrel {
+
+using Common::Color;
+using Common::Point2D;
+using Common::Point3D;
+using Common::Vector3;
+using GameEngine2D::Texture;
+
+namespace {
+
+GameEngine2D::Engine& Renderer(GameEngine2D::Scene& scene) { return *scene.GameEngine()->Video(); }
+
+std::shared_ptr<GameEngine2D::StaticMeshNode> FirstMesh(GameEngine2D::Scene& scene, const std::string& file) {
+    const auto nodes = scene.NodeFactory()->CreateStaticMeshsNode(file, Point3D(0.0f, 0.0f, 0.0f));
+    if (nodes.empty()) throw Common::Error("no mesh in " + file);
+    return nodes.front();
+}
+
+std::shared_ptr<GameEngine2D::Material> MaterialOf(const GameEngine2D::StaticMeshNode& node) {
+    return node.Mesh()->GetMaterial();
+}
+
+// Slot index of the material, appended when it is the next one.
+void PutTexture(GameEngine2D::Material& material, std::shared_ptr<Texture> texture, int index) {
+    if (static_cast<std::size_t>(index) < material.GetTextures().size()) {
+        material.SetTexture(std::move(texture), index);
+    } else {
+        material.AddTexture(std::move(texture));
+    }
+}
+
+std::shared_ptr<GameEngine2D::Surface> Target(const GameEngine2D::FrameBufferNode& fbo, std::size_t index) {
+    return fbo.Fbo()->colorTextures->GetSurfaces().at(index);
+}
+
+}  // namespace
+
+FBdPlane::FBdPlane(GameEngine2D::Scene& scene, const Point3D& position)
+    : StyleableVisual("FBdPlane", position, Point3D(0.0f, 0.0f, 0.0f)), scene_(scene) {
+    SetObjectIdValue(VT_ObjectID::Visual);
+    SetSpeedValue(Vector3(0.5f, 0.05f, 0.0f));
+    SetScale(Point3D(1.0f, 1.0f, 1.0f));
+    Data& data = Data::Get();
+    GameEngine2D::Engine& renderer = Renderer(scene);
+    GameEngine2D::Factory& factory = *renderer.GetFactory();
+    GameEngine2D::NodeFactory& nodes = *scene.NodeFactory();
+    const float T = static_cast<float>(data.GetVisualTextureSize());
+
+    shapeTexture_ = LoadTexture("textures//shape//dot.png");
+    if (!shapeTexture_) throw Common::Error("texture is null");
+    texCoordTexture_ = LoadTexture("textures//texCoord//dot.png");
+    if (!texCoordTexture_) throw Common::Error("texture is null");
+
+    spriteFbo_ = scene.CreateFBO("FBdPlane_FboTexCoord", Point2D(SpriteSize, SpriteSize), 2);
+    spriteFbo_->SetClearFlag(true);
+    shapeSpriteTexture_ = factory.CreateTextureFromSurface(Target(*spriteFbo_, 0), "fboShapeTex");
+    texCoordSpriteTexture_ = factory.CreateTextureFromSurface(Target(*spriteFbo_, 1), "fboTexCoordTex");
+    spriteFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboTexCoordUpdate(i); });
+
+    shapeSprite_ = nodes.CreatePictureNode(shapeTexture_, Point3D(0.0f, 0.0f, 0.0f), "");
+    FitSprite(*shapeSprite_);
+    spriteFbo_->Root(0)->AddChild(shapeSprite_, true);
+    texCoordSprite_ = nodes.CreatePictureNode(texCoordTexture_, Point3D(0.0f, 0.0f, 1.0f), "");
+    spriteFbo_->Root(1)->AddChild(shapeSprite_, true);
+    spriteFbo_->Root(1)->AddChild(texCoordSprite_, true);
+    texCoordSprite_->SetBlendFunction(4, 0);
+
+    dotFbo_ = scene.CreateFBO("FBdPlane_Fbo", Point2D(T, T), 2);
+    dotFbo_->SetClearFlag(true);
+    dots_ = std::make_shared<FBdDots>(Point3D(0.0f, 0.0f, 0.0f), T, shapeTexture_, nodes,
+                                      [] { return Data::Get().GetRandom(); });
+
+    backPlane_ = FirstMesh(scene, "daten//modelle//planeC.obj");
+    backPlane_->SetPosition(Point3D(T / 2.0f, T / 2.0f, 0.0f).Add(Point3D(0.0f, 0.0f, 10.0f)));
+    backPlane_->SetRotation(Point3D(0.0f, 180.0f, 90.0f));
+    backPlane_->SetScale(Point3D(T / 2.0f, T / 2.0f, 1.0f));
+    if (auto back = LoadTexture("textures//background//" + GetTextureName(3))) {
+        PutTexture(*MaterialOf(*backPlane_), back, 0);
+    }
+
+    dotFbo_->Root(0)->AddChild(dots_, true);
+    dotFbo_->Root(0)->AddChild(backPlane_, true);
+    dotFbo_->Root(1)->AddChild(dots_, true);
+    dotFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboUpdate(i); });
+
+    visualPlane_ = FirstMesh(scene, "daten//modelle//plane2d.obj");
+    visualPlane_->SetPosition(Point3D(-50.0f, -50.0f, 0.0f));
+    visualPlane_->SetScale(Point3D(100.0f, 100.0f, 1.0f));
+    visualPlane_->SetRotation(Point3D(0.0f, 180.0f, 90.0f));
+
+    shader_ = renderer.GetShaders()->GetProgramObject(ApplicationShaders::FBdPlaneShader)->Clone();
+    shader_->SetUniformCallback([this] { OnShaderUniforms(); });
+    visualPlane_->SetShader(shader_);
+
+    auto& material = *MaterialOf(*visualPlane_);
+    PutTexture(material, factory.CreateTextureFromSurfaces(dotFbo_->Fbo()->colorTextures), 0);
+    PutTexture(material, factory.CreateTextureFromSurface(Target(*dotFbo_, 1), "FBdPlaned-fboTex1"), 1);
+    PutTexture(material, LoadTexture("textures//pattern//" + GetTextureName(2)), 2);
+
+    shapeLocation_ = shader_->GetUniformLocation("TextureShape");
+    texCoordLocation_ = shader_->GetUniformLocation("TextureTexCoord");
+    patternLocation_ = shader_->GetUniformLocation("TexturePattern");
+
+    AddChild(visualPlane_, true);
+
+    auto phyWorld = std::make_shared<PhyWorld>(scene.AddWorld());
+    dots_->SetMasses(phyWorld->GetMasses());
+    AttachParts(dots_, phyWorld);
+
+    CreateStyleConnector();
+}
+
+FBdPlane::~FBdPlane() {
+    // The frame buffers and the program live in the scene and the renderer:
+    // they must not call back into a visual that is gone.
+    if (spriteFbo_) spriteFbo_->SetOnBeforeRender(nullptr);
+    if (dotFbo_) dotFbo_->SetOnBeforeRender(nullptr);
+    if (shader_) shader_->SetUniformCallback(nullptr);
+}
+
+std::shared_ptr<Texture> FBdPlane::LoadTexture(const std::string& path) {
+    auto texture = Renderer(scene_).GetFactory()->CreateCachedTexture(path, true);
+    if (!texture) Common::MyLog::Warning("Error loading " + path);
+    return texture;
+}
+
+void FBdPlane::FitSprite(GameEngine2D::PictureNode& sprite) const {
+    const float k = SpriteSize / sprite.Texture()->GetSize().x;
+    sprite.SetScale(Point3D(k, k, k));
+}
+
+void FBdPlane::Release(const std::shared_ptr<Texture>& texture) const {
+    if (texture) Renderer(scene_).GetFactory()->DeleteTexture(texture);
+}
+
+void FBdPlane::OnBeforeFboTexCoordUpdate(int index) {
+    Renderer(scene_).SetBlendFunction(GameEngine2D::BlendFunction(6, 7));
+    spriteFbo_->SetClearColor(Color(0, 0, 0, 0));
+    if (index == 0) {
+        shapeSprite_->SetColor(Color(255, 255, 255, 255));
+    } else {
+        const int32_t g = Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z);
+        shapeSprite_->SetColor(Color(g, g, g, 255));
+    }
+}
+
+void FBdPlane::OnBeforeFboUpdate(int index) {
+    const auto& memory = Data::Get().GetDataMemory().GetMemory();
+    if (index == 0) {
+        dotFbo_->SetClearColor(Color(0, 0, 0, 0));
+        dots_->Run(memory, shapeSpriteTexture_, GetUsePhysic().x);
+    } else {
+        dotFbo_->SetClearColor(Color(0, 0, 0, 255));
+        dots_->PrepareRunTexCoord(memory, texCoordSpriteTexture_);
+    }
+}
+
+void FBdPlane::OnShaderUniforms() {
+    GameEngine2D::Engine& renderer = Renderer(scene_);
+    renderer.SetUniform1i(shapeLocation_, 0);
+    renderer.SetUniform1i(texCoordLocation_, 1);
+    renderer.SetUniform1i(patternLocation_, 2);
+}
+
+void FBdPlane::ApplyBackBlend(BlendPair pair, int32_t alpha) {
+    backPlane_->SetAlpha(alpha);
+    backPlane_->SetBlendFunction(pair.source, pair.destination);
+}
+
+bool FBdPlane::LoadStyleTexture(std::size_t index, const std::string& name) {
+    static const char* const folders[] = {"textures//shape//", "textures//texCoord//", "textures//pattern//",
+                                          "textures//background//"};
+    if (index > 3) return false;
+    const auto t = LoadTexture(folders[index] + name);
+    if (!t) return false;
+    switch (index) {
+        case 0:
+            Release(shapeTexture_);
+            shapeTexture_ = t;
+            shapeSprite_->SetTexture(t);
+            FitSprite(*shapeSprite_);
+            break;
+        case 1:
+            Release(texCoordTexture_);
+            texCoordTexture_ = t;
+            texCoordSprite_->SetTexture(t);
+            FitSprite(*texCoordSprite_);
+            break;
+        case 2: {
+            const auto& tiles = t->GetSurfaces()->GetSurfaces();
+            if (!tiles.empty()) Renderer(scene_).GetFactory()->SetTextureWrap(tiles.front()->GetGlTextureId(), false);
+            auto& material = *MaterialOf(*visualPlane_);
+            Release(material.GetTexture(2));
+            PutTexture(material, t, 2);
+            break;
+        }
+        default: {
+            auto& material = *MaterialOf(*backPlane_);
+            Release(material.GetTexture(0));
+            PutTexture(material, t, 0);
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace Vistrel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "Common/Point3D.h"
+#include "visualiser/Visuals/DotPlaneStyle.h"
+#include "visualiser/Visuals/StyleableVisual.h"
+
+namespace GameEngine2D {
+class FrameBufferNode;
+class GameEngine;
+class PictureNode;
+class ProgramObject;
+class Scene;
+class StaticMeshNode;
+class Texture;
+}  // namespace GameEngine2D
+
+namespace Vistrel {
+
+class FBdDots;
+
+// The visualiser's visual: every frame the shape sprite (and its
+// texture-coordinate twin) is drawn into a 256-pixel sprite frame buffer,
+// the 46 dots are drawn with those sprites into a T x T dot frame buffer
+// (coloured shapes, then grey texture coordinates), and the visual's only
+// child, a plane with the program "FBdPlaneShader", maps a pattern through
+// both dot pictures. It owns the dot physics and registers the style groups
+// "Dot", "Physic" and "Dots" after "Standard".
+class FBdPlane : public StyleableVisual, public DotPlaneStyle {
+public:
+    static constexpr float SpriteSize = 256.0f;
+
+    // Builds everything on scene (its frame buffers, node factory and a
+    // physics world of its own) with the application context's
+    // visualTextureSize. A missing shape or texture-coordinate picture
+    // raises "texture is null" after "Error loading " + path; a missing
+    // mesh or program raises the loaders' errors.
+    FBdPlane(GameEngine2D::Scene& scene, const Common::Point3D& position);
+    ~FBdPlane() override;
+
+    // Draws nothing of its own.
+    void Draw(GameEngine2D::GameEngine&) override {}
+    void AddStyleItems(StyleConnector& connector) override { AddVisualStyleItems(connector); }
+    void OnStyleChanged() override {}
+
+    virtual void NoOp(float) {}
+    virtual std::shared_ptr<FBdDots> GetDots() const { return dots_; }
+    virtual std::shared_ptr<GameEngine2D::FrameBufferNode> GetFbo() const { return dotFbo_; }
+    virtual std::shared_ptr<GameEngine2D::FrameBufferNode> GetFboTexCoord() const { return spriteFbo_; }
+
+    // The picture through the texture cache; null after the warning
+    // "Error loading " + path.
+    std::shared_ptr<GameEngine2D::Texture> LoadTexture(const std::string& path);
+    void OnBeforeFboTexCoordUpdate(int index);
+    void OnBeforeFboUpdate(int index);
+    void OnShaderUniforms();
+
+    std::shared_ptr<GameEngine2D::PictureNode> GetShapeSprite() const { return shapeSprite_; }
+    std::shared_ptr<GameEngine2D::PictureNode> GetTexCoordSprite() const { return texCoordSprite_; }
+    std::shared_ptr<GameEngine2D::StaticMeshNode> GetBackPlane() const { return backPlane_; }
+    std::shared_ptr<GameEngine2D::StaticMeshNode> GetVisualPlane() const { return visualPlane_; }
+    std::shared_ptr<GameEngine2D::Texture> GetShapeTexture() const { return shapeTexture_; }
+    std::shared_ptr<GameEngine2D::Texture> GetTexCoordTexture() const { return texCoordTexture_; }
+
+protected:
+    void ApplyBackBlend(BlendPair pair, int32_t alpha) override;
+    bool LoadStyleTexture(std::size_t index, const std::string& name) override;
+
+private:
+    // The sprite fills the 256-pixel sprite target whatever its width.
+    void FitSprite(GameEngine2D::PictureNode& sprite) const;
+    void Release(const std::shared_ptr<GameEngine2D::Texture>& texture) const;
+
+    GameEngine2D::Scene& scene_;
+    std::shared_ptr<GameEngine2D::FrameBufferNode> spriteFbo_;
+    std::shared_ptr<GameEngine2D::Texture> texCoordSpriteTexture_;
+    std::shared_ptr<GameEngine2D::Texture> shapeSpriteTexture_;
+    std::shared_ptr<GameEngine2D::PictureNode> shapeSprite_;
+    std::shared_ptr<GameEngine2D::PictureNode> texCoordSprite_;
+    std::shared_ptr<GameEngine2D::FrameBufferNode> dotFbo_;
+    std::shared_ptr<FBdDots> dots_;
+    std::shared_ptr<GameEngine2D::StaticMeshNode> backPlane_;
+    std::shared_ptr<GameEngine2D::StaticMeshNode> visualPlane_;
+    std::shared_ptr<GameEngine2D::ProgramObject> shader_;
+    std::shared_ptr<GameEngine2D::Texture> shapeTexture_;
+    std::shared_ptr<GameEngine2D::Texture> texCoordTexture_;
+    int shapeLocation_ = -1;
+    int texCoordLocation_ = -1;
+    int patternLocation_ = -1;
+};
+
+}  // namespace Vistrel

@@ -17,6 +17,7 @@
 #include "GameEngine2D/Scene/ColorNode.h"
 #include "GameEngine2D/Scene/DynamicMeshNode.h"
 #include "GameEngine2D/Scene/LightNode.h"
+#include "GameEngine2D/Scene/MovableMeshNode.h"
 #include "GameEngine2D/Scene/NodeFactory.h"
 #include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/Scene.h"
@@ -26,6 +27,7 @@
 #include "GameEngine2D/Video/Data/IndexedVertices.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/ProgramObject.h"
 #include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "SceneTestSupport.h"
@@ -341,4 +343,33 @@ TEST_F(DrawingNodesGl, SkinnedMeshFollowsItsMovedBone) {
     EXPECT_EQ(renderer_->faces[0][1].x, 30.0f);
     EXPECT_EQ(Pixel(4, 4), (std::array<int, 3>{0, 0, 0}));
     EXPECT_NE(Pixel(24, 4), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(DrawingNodesGl, MovableMeshHandsItsJointMatricesToTheSkinningProgram) {
+    WriteFile("arm.skin", {"[Arm]", "Position = 2;0;0", "CirclePos = 10;10;0", "CircleRadius = 12",
+                           "CircleRaiseTo = 12"});
+    const std::string obj = WriteFile("arm.obj", {"mtllib white.mtl", "usemtl white", "o arm", "v 5 5 0",
+                                                  "v 5 15 0", "v 15 15 0", "vn 0 0 1", "f 1//1 2//1 3//1"});
+    auto nodes = factory->CreateMovableMeshsNode(obj, Point3D(0, 0, 0));
+    ASSERT_EQ(nodes.size(), 1u);
+    auto node = nodes[0];
+    EXPECT_EQ(node->Name(), obj + "1");
+    ASSERT_EQ(node->JointCount(), 2);
+    EXPECT_THROW(node->Joint(2), Common::IllegalArgument);
+    node->Joint(1).SetAngles(Point3D(0, 0, 90));
+    node->SetLightPosition(Point3D(1, 2, 3));
+    DrawOnly(node);
+    EXPECT_EQ(renderer_->calls, std::vector<std::string>{"vbo 5"});
+
+    const GLuint program = node->Shader()->GetId();
+    GLfloat bones[32];
+    glGetUniformfv(program, glGetUniformLocation(program, "bones[1]"), bones + 16);
+    glGetUniformfv(program, glGetUniformLocation(program, "bones[0]"), bones);
+    EXPECT_NEAR(bones[0], 1.0f, 1e-6f);   // the root joint is not rotated
+    EXPECT_NEAR(bones[16], 0.0f, 1e-6f);  // joint 1: x axis onto y
+    EXPECT_NEAR(bones[17], 1.0f, 1e-6f);
+    EXPECT_EQ(bones[28], 2.0f);  // its origin
+    GLfloat light[3] = {0, 0, 0};
+    glGetUniformfv(program, glGetUniformLocation(program, "lightPosition"), light);
+    EXPECT_EQ(light[2], 3.0f);
 }

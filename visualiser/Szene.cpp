@@ -48,7 +48,7 @@ std::string ToText(Point2D p) { return Helper::FloatToString(p.x, 7) + ";" + Hel
 
 std::shared_ptr<Szene> Szene::Create(GameEngine2D::GameEngine* engine, Common::ConfigFile& settings) {
     auto szene = std::make_shared<Szene>(CreateKey{}, engine, settings);
-    szene->Build(settings);
+    szene->Build();
     return szene;
 }
 
@@ -60,7 +60,7 @@ Szene::~Szene() {
     if (clock_) clock_->Stop();
 }
 
-void Szene::Build(Common::ConfigFile&) {
+void Szene::Build() {
     GameEngine2D::GameEngine& engine = *GameEngine();
     GameEngine2D::Engine& renderer = *engine.Video();
     Data& data = Data::Get();
@@ -203,6 +203,7 @@ void Szene::ToggleRecording() {
     GameEngine2D::GameEngine& engine = *GameEngine();
     GameEngine2D::Engine& renderer = *engine.Video();
     if (!recording_) {
+        const bool wasCapturing = recorder_->IsRecording();
         try {
             clock_->SetInterval(RecordingClockInterval);
             recorder_->Stop();
@@ -220,7 +221,7 @@ void Szene::ToggleRecording() {
             engine.StopRecording();
             recording_ = false;
             clock_->SetInterval(ClockInterval);
-            recorder_->Start();
+            if (wasCapturing) recorder_->Start();
             ShowMessage(e.what(), true, false);
         }
         return;

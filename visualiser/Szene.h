@@ -87,7 +87,7 @@ public:
 
 private:
     // Everything after the base scene: needs shared ownership of this scene.
-    void Build(Common::ConfigFile& settings);
+    void Build();
     // Until the control panel exists its messages go to the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;

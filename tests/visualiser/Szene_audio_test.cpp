@@ -43,10 +43,12 @@ protected:
         for (const float band : Memory()) text += std::to_string(band) + " ";
         return text;
     }
-    float HighestOtherBand() const {
+    // A frame that stalls the stream leaves a gap in the tone, which spreads
+    // into the neighbouring semitones; beyond them the bands stay low.
+    float HighestBandBeyond(size_t distance) const {
         float highest = 0.0f;
         for (size_t i = 0; i < Memory().size(); ++i) {
-            if (i != ToneBand) highest = std::max(highest, Memory()[i]);
+            if (i + distance < ToneBand || i > ToneBand + distance) highest = std::max(highest, Memory()[i]);
         }
         return highest;
     }
@@ -57,8 +59,10 @@ protected:
 }  // namespace
 
 TEST_F(SzeneAudio, AToneShowsInItsBandOfThePeakMemory) {
-    PlayTone();
     StartSzene();
+    // Played once the frame loop is about to feed the stream: a stream that
+    // runs dry while the scene builds would leave a gap, heard as a click.
+    PlayTone();
     EXPECT_TRUE(log.PrintedEndsWith("Info| Starting realtime mode, Audio Device: " +
                                     engine->Audio()->DefaultCaptureDevice()));
     // Until the analysis has seen the tone for a second, within a bound.
@@ -74,7 +78,8 @@ TEST_F(SzeneAudio, AToneShowsInItsBandOfThePeakMemory) {
     EXPECT_TRUE(szene->IsStarted());
     EXPECT_TRUE(szene->GetRecorder()->IsRecording());
     EXPECT_GT(Memory()[ToneBand], 0.8f) << Bands();
-    EXPECT_LT(HighestOtherBand(), 0.3f) << Bands();
+    EXPECT_EQ(std::max_element(Memory().begin(), Memory().end()) - Memory().begin(), ToneBand) << Bands();
+    EXPECT_LT(HighestBandBeyond(2), 0.3f) << Bands();
 }
 
 TEST_F(SzeneAudio, SilenceLeavesEveryBandLow) {
@@ -86,4 +91,28 @@ TEST_F(SzeneAudio, SilenceLeavesEveryBandLow) {
     // Blocks did arrive and were analysed.
     EXPECT_GT(szene->GetDataProcessor()->GetSampleCount(), 0);
     for (const float band : Memory()) EXPECT_LT(band, 0.1f) << Bands();
+}
+
+TEST_F(SzeneAudio, AFailedRecordingStartLeavesCaptureAsItWas) {
+    StartSzene();
+    // Before the start-up pause capture has not begun, and a failed start does not begin it.
+    szene->ToggleRecording();
+    EXPECT_FALSE(szene->IsRecording());
+    EXPECT_FALSE(szene->GetRecorder()->IsRecording());
+
+    bool failedWhileCapturing = false;
+    bool capturingAfter = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!failedWhileCapturing && szene->GetRecorder()->IsRecording()) {
+                szene->ToggleRecording();
+                failedWhileCapturing = true;
+                capturingAfter = szene->GetRecorder()->IsRecording();
+            }
+            return failedWhileCapturing;
+        },
+        std::chrono::seconds(30)));
+    EXPECT_TRUE(capturingAfter);
+    EXPECT_FALSE(szene->IsRecording());
+    EXPECT_TRUE(log.PrintedEndsWith("Warning| can't record without videoWaveFile"));
 }

@@ -30,7 +30,9 @@ display_reachable() {
 }
 
 if ! display_reachable; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp 3>"$STATE_DIR/display" >"$STATE_DIR/xvfb.log" 2>&1 &
+  # -noreset: Xvfb would otherwise reset whenever its last client leaves, and a
+  # test program connecting at that moment would be refused.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset 3>"$STATE_DIR/display" >"$STATE_DIR/xvfb.log" 2>&1 &
   STARTED_PIDS+=($!)
   for _ in $(seq 100); do [ -s "$STATE_DIR/display" ] && break; sleep 0.1; done
   if [ ! -s "$STATE_DIR/display" ]; then

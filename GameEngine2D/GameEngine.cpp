@@ -75,6 +75,12 @@ GameEngine::GameEngine(const VideoSettings& settings, const std::string& title, 
     MyLog::Info("Init GameEngine done", true);
 }
 
+GameEngine::GameEngine(std::unique_ptr<Engine> renderer) : renderer_(std::move(renderer)), ownsSdl_(false) {
+    if (!renderer_) throw Common::IllegalArgument("renderer is null");
+    captureSize_ = renderer_->GetResolution();
+    eventManager_ = std::make_unique<GameEngine2D::EventManager>();
+}
+
 // GL, AL and SDL are released by Close while they still live.
 GameEngine::~GameEngine() = default;
 
@@ -263,7 +269,7 @@ void GameEngine::Close() {
             TTF_Quit();
             ttfStarted_ = false;
         }
-        SDL_Quit();
+        if (ownsSdl_) SDL_Quit();
         MyLog::Info("GameEngine closed");
     } catch (const std::exception& e) {
         MyLog::Info(std::string("Fehler: ") + e.what());

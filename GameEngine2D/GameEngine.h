@@ -76,6 +76,12 @@ public:
     // to 4 bytes in the file. Throws Common::Error when it cannot be written.
     static void WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height);
 
+protected:
+    // An engine object around a renderer of the caller's making: it opens no
+    // window and starts neither fonts nor audio, so node logic runs without
+    // a display. Close disposes the renderer and does not quit SDL.
+    explicit GameEngine(std::unique_ptr<Engine> renderer);
+
 private:
     uint32_t Ticks() const;
     // Saves the current frame under the next file number.
@@ -100,6 +106,7 @@ private:
     float recordFps_ = 60.0f;
     bool frameToggle_ = false;
     bool ttfStarted_ = false;
+    bool ownsSdl_ = true;
     bool closed_ = false;
     TickSource tickSource_;
 };

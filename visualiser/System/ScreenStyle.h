@@ -51,6 +51,8 @@ public:
     // LoadTexture and kept only when that succeeds.
     virtual void SetTextures(const std::string& value);
     virtual std::string GetTextures() const;
+    // One of the two names; throws std::out_of_range past 1.
+    const std::string& GetTextureName(std::size_t index) const { return textures_.at(index); }
 
     // A connector of object id 0 with the ten points of "Standard".
     std::shared_ptr<StyleConnector> MakeStyleConnector();

@@ -5,10 +5,12 @@
 // files: enough for the visual and the screen compositor to be built and
 // rendered frame by frame.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,10 @@ namespace VisualGl {
 
 namespace fs = std::filesystem;
 
-inline fs::path DataDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data"; }
+// tests/visualiser/Visuals/ -> the repository's data/.
+inline fs::path DataDir() {
+    return fs::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path() / "data";
+}
 
 class Fixture : public ::testing::Test {
 protected:
@@ -41,8 +46,7 @@ protected:
         TestSupport::WriteBytes(dir.File("settings.txt"),
                                 "[Vistrel]\r\nvisualTextureSize = " + std::to_string(textureSize) + "\r\n\r\n");
         settings = std::make_unique<Common::ConfigFile>("settings.txt");
-        engine = std::make_unique<GameEngine2D::GameEngine>(
-            GameEngine2D::VideoSettings(window, 32, false, false, 2048), "Vistrel", false);
+        engine = OpenEngine();
         GlTest::PinGlDriver();
         Vistrel::Data::Create(nullptr, *settings, engine->Video());
         Vistrel::ApplicationShaders::CreateAll(*engine->Video()->GetShaders());
@@ -54,6 +58,22 @@ protected:
         if (engine) engine->Close();
         engine.reset();
         Vistrel::Data::Reset();
+    }
+
+    // Xvfb now and then refuses a connection made right after another one
+    // closed (EAGAIN on its socket): try again a few times.
+    std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return std::make_unique<GameEngine2D::GameEngine>(
+                    GameEngine2D::VideoSettings(window, 32, false, false, 2048), "Vistrel", false);
+            } catch (const std::exception& e) {
+                if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) {
+                    throw;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
     }
 
     // One frame up to (not including) the swap, so the window can be read.

@@ -1,0 +1,260 @@
+#include "visualiser/System/Screen.h"
+
+#include "Common/Error.h"
+#include "Common/Helper.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/Animation/AnimationManager.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Scene/Camera.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/NodeFactory.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Scene/StaticMeshNode.h"
+#include "GameEngine2D/Video/Data/MeshData.h"
+#include "GameEngine2D/Video/Data/_common.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/Surfaces.h"
+#include "GameEngine2D/Video/Texture.h"
+#include "visualiser/Data/StyleConnector.h"
+#include "visualiser/System/ScreenMath.h"
+#include "visualiser/System/ScreenPic.h"
+#include "visualiser/Visuals/VisualMath.h"
+
+namespace Vistrel {
+
+using Common::Color;
+using Common::MyLog;
+using Common::Point2D;
+using Common::Point3D;
+using GameEngine2D::StaticMeshNode;
+using GameEngine2D::Texture;
+
+namespace {
+
+const char* const PlaneC = "daten//modelle//planeC.obj";
+const char* const PlaneCE = "daten//modelle//planeCE.obj";
+const char* const Backgrounds = "textures//background//";
+
+std::shared_ptr<GameEngine2D::Surface> Target(const GameEngine2D::FrameBufferNode& fbo, std::size_t index) {
+    return fbo.Fbo()->colorTextures->GetSurfaces().at(index);
+}
+
+void ShowTexture(StaticMeshNode& node, std::shared_ptr<Texture> texture) {
+    node.Mesh()->GetMaterial()->SetTexture(std::move(texture), 0);
+}
+
+// Stored blend values were checked when set; alpha blending otherwise.
+void Blend(GameEngine2D::Node& node, const Common::Vector3& v) {
+    const BlendPair pair = VisualMath::ToBlendPair(v).value_or(BlendPair{6, 7});
+    node.SetBlendFunction(pair.source, pair.destination);
+}
+
+}  // namespace
+
+Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::Node>& visual,
+               std::function<bool()> isRecording)
+    : EmptyNode("screeny", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f)),
+      scene_(scene),
+      isRecording_(std::move(isRecording)) {
+    if (!visual) throw Common::IllegalArgument("visual is null");
+    GameEngine2D::Engine& renderer = *scene.GameEngine()->Video();
+    GameEngine2D::Factory& factory = *renderer.GetFactory();
+    GameEngine2D::NodeFactory& nodes = *scene.NodeFactory();
+
+    // Never shown, but start-up needs it.
+    const auto logo = LoadTexture(LogoFile);
+    if (!logo) throw Common::Error("texture is null");
+    factory.DeleteTexture(logo);
+
+    MyLog::Info("Screen, Init ScreenPic");
+    screenPic_ = std::make_shared<ScreenPic>(scene);
+
+    screenSize_ = renderer.GetResolution();
+    const float W = screenSize_.x;
+    const float H = screenSize_.y;
+    basePosition_ = Point3D(W / 2.0f, H / 2.0f, 0.0f);
+    baseRotation_ = Point3D(0.0f, 180.0f, 180.0f);
+    baseScale_ = Point3D(W / 2.0f, H / 2.0f, 1.0f);
+    screenPic_->SetScreenSize(screenSize_);
+
+    picturePlane_ = Plane(PlaneCE, Point3D(0.0f, 0.0f, 0.0f));
+    if (auto picture = LoadTexture(Backgrounds + GetTextureName(1))) ShowTexture(*picturePlane_, picture);
+
+    visualFbo_ = scene.CreateFBO("fboScreenNode", screenSize_, 1);
+    visualFbo_->SetClearFlag(true);
+    visualFbo_->SetClearColor(Color(0, 0, 0, 0));
+    visualFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboVisualUpdate(i); });
+
+    camera3D_ = nodes.CreateCamera("scene3DCam", Point3D(0.0f, 0.0f, 100.0f), Point3D(0.0f, 0.0f, 0.0f), false);
+    camera3D_->SetViewport(screenSize_);
+    visualFbo_->SetSize(screenSize_);
+    visualFbo_->Root(0)->AddChild(camera3D_, true);
+    visualFbo_->Root(0)->AddChild(visual, true);
+
+    visualTexture_ = factory.CreateTextureFromSurface(Target(*visualFbo_, 0), "screenTexVisual");
+    visualPlane_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 10.0f));
+    ShowTexture(*visualPlane_, visualTexture_);
+
+    wischFbo_ = scene.CreateFBO("fboWisch1Node", screenSize_, 2);
+    wischFbo_->SetSize(screenSize_);
+    wischFbo_->SetClearFlag(true);
+    wischFbo_->SetClearColor(Color(0, 0, 0, 0));
+    wischFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboWischUpdate(i); });
+
+    wischTexture1_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 0), "screenTexWisch1");
+    wischPlane1_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 5.0f));
+    ShowTexture(*wischPlane1_, wischTexture1_);
+    wischTexture2_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 1), "screenTexWisch2");
+    wischPlane2_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
+    ShowTexture(*wischPlane2_, wischTexture2_);
+
+    wischFbo_->Root(0)->AddChild(wischPlane2_, true);
+    wischFbo_->Root(0)->AddChild(visualPlane_, true);
+    wischFbo_->Root(1)->AddChild(wischPlane1_, true);
+    wischFbo_->Root(1)->AddChild(visualPlane_, true);
+
+    wischModFbo_ = scene.CreateFBO("fboWischModNode", screenSize_, 1);
+    wischModFbo_->SetSize(screenSize_);
+    wischModFbo_->SetClearFlag(true);
+    wischModFbo_->SetClearColor(Color(0, 0, 0, 0));
+    wischModFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboWischModUpdate(i); });
+    wischModFbo_->Root(0)->AddChild(wischPlane1_, true);
+    wischModFbo_->Root(0)->AddChild(wischPlane2_, true);
+    wischModFbo_->Root(0)->AddChild(picturePlane_, true);
+
+    wischModTexture_ = factory.CreateTextureFromSurface(Target(*wischModFbo_, 0), "screenTexWischModded");
+    wischModPlane_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 5.0f));
+    ShowTexture(*wischModPlane_, wischModTexture_);
+
+    camera2D_ = nodes.CreateCamera("screen2DCam", Point3D(0.0f, 0.0f, 50.0f), Point3D(0.0f, 0.0f, 0.0f), true);
+    camera2D_->SetViewport(screenSize_);
+
+    MyLog::Info("Screen, Adding Childs");
+    scaleNode_ = nodes.CreateEmptyNode("scaleScreen", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f));
+    AddChild(camera2D_, true);
+    AddChild(scaleNode_, true);
+    scaleNode_->AddChild(screenPic_, true);
+    scaleNode_->AddChild(wischModPlane_, true);
+    scaleNode_->AddChild(visualPlane_, true);
+
+    MyLog::Info("Screen, Create StyleConnector");
+    styleConnector_ = MakeStyleConnector();
+    MyLog::Info("Screen, End Constructor");
+}
+
+Screen::~Screen() {
+    // The frame buffers live in the scene: no callbacks into a screen that is gone.
+    for (const auto& fbo : {visualFbo_, wischFbo_, wischModFbo_}) {
+        if (fbo) fbo->SetOnBeforeRender(nullptr);
+    }
+}
+
+std::shared_ptr<StaticMeshNode> Screen::Plane(const std::string& file, const Point3D& offset) {
+    const auto made = scene_.NodeFactory()->CreateStaticMeshsNode(file, Point3D(0.0f, 0.0f, 0.0f));
+    if (made.empty()) throw Common::Error("no mesh in " + file);
+    PlaceBase(*made.front(), offset);
+    return made.front();
+}
+
+void Screen::PlaceBase(GameEngine2D::Node& node, const Point3D& offset) const {
+    node.SetPosition(basePosition_.Add(offset));
+    node.SetRotation(baseRotation_);
+    node.SetScale(baseScale_);
+}
+
+std::shared_ptr<Texture> Screen::GetTexture(int i) const {
+    switch (i) {
+        case 0:
+            return visualTexture_;
+        case 1:
+            return wischTexture1_;
+        case 2:
+            return wischTexture2_;
+        default:
+            return nullptr;
+    }
+}
+
+void Screen::OnVideoScaleChanged(Point2D s) {
+    camera2D_->SetViewport(s);
+    scaleNode_->SetScale(ScreenMath::VideoScale(s, screenSize_));
+}
+
+std::shared_ptr<Texture> Screen::LoadTexture(const std::string& path) {
+    auto texture = scene_.GameEngine()->Video()->GetFactory()->CreateCachedTexture(path, true);
+    if (!texture) MyLog::Warning("Error loading " + path);
+    return texture;
+}
+
+std::shared_ptr<Texture> Screen::LoadTextureUncached(const std::string& path) {
+    auto texture = scene_.GameEngine()->Video()->GetFactory()->CreateTextureFromFile(path);
+    if (!texture) MyLog::Warning("Error loading " + path);
+    return texture;
+}
+
+void Screen::OnBeforeFboVisualUpdate(int) {
+    wischToggle_ = !wischToggle_;
+    if (isRecording_ && isRecording_()) MyLog::Info("Screen.OnBeforeFboVisualUpdate");
+}
+
+void Screen::OnBeforeFboWischUpdate(int index) {
+    const bool active = ScreenMath::SmearTargetActive(index, wischToggle_);
+    wischFbo_->SetActive(active);
+    if (!active) return;
+    // Target 0 draws the picture of target 1, and the other way round.
+    StaticMeshNode& old = index == 0 ? *wischPlane2_ : *wischPlane1_;
+    old.SetAlpha(ScreenMath::AlphaOf(GetWischVis().y));
+    const SmearFactors factors = ScreenMath::Smear(scene_.AnimationManager()->FrameTime(), GetWischPosition());
+    const SmearTransform t = ScreenMath::SmearStep(basePosition_, baseRotation_, baseScale_, GetWischPosition(),
+                                                   GetWischRotate(), GetWischScale(), factors);
+    old.SetRotation(t.rotation);
+    old.SetScale(t.scale);
+    old.SetPosition(t.position);
+    Blend(old, GetWischBlend());
+    Blend(*visualPlane_, GetVisualBlend());
+    visualPlane_->SetAlpha(ScreenMath::AlphaOf(GetVisualVis().y));
+}
+
+void Screen::OnBeforeFboWischModUpdate(int) {
+    StaticMeshNode& current = wischToggle_ ? *wischPlane1_ : *wischPlane2_;
+    StaticMeshNode& other = wischToggle_ ? *wischPlane2_ : *wischPlane1_;
+    other.SetVisible(false);
+    current.SetAlpha(ScreenMath::AlphaOf(GetWischVis().x));
+    PlaceBase(current, Point3D(0.0f, 0.0f, 5.0f));
+    current.SetBlendFunction(1, 1);
+    PlaceBase(*picturePlane_, Point3D(0.0f, 0.0f, 10.0f));
+    Blend(*picturePlane_, GetWischPicBlend());
+    picturePlane_->SetAlpha(Common::Helper::ToIntSaturated(GetWischPicBlend().z));
+}
+
+void Screen::Draw(GameEngine2D::GameEngine&) {
+    visualPlane_->SetAlpha(ScreenMath::AlphaOf(GetVisualVis().x));
+    visualPlane_->SetBlendFunction(6, 7);
+}
+
+bool Screen::LoadStyleTexture(std::size_t index, const std::string& name) {
+    if (index == 0) {
+        const auto picture = LoadTexture(Backgrounds + name);
+        if (!picture) return false;
+        screenPic_->SetPicture(picture);
+        return true;
+    }
+    if (index != 1) return false;
+    const auto picture = LoadTextureUncached(Backgrounds + name);
+    if (!picture) return false;
+    GameEngine2D::Factory& factory = *scene_.GameEngine()->Video()->GetFactory();
+    const auto material = picturePlane_->Mesh()->GetMaterial();
+    const auto replaced = material->GetTexture(0);
+    material->SetTexture(picture, 0);
+    if (replaced && replaced == uncachedPicture_) {
+        factory.DeleteSurfaces(replaced->GetSurfaces());
+    } else {
+        factory.DeleteTexture(replaced);
+    }
+    uncachedPicture_ = picture;
+    return true;
+}
+
+}  // namespace Vistrel

@@ -30,6 +30,7 @@
 #include "GameEngine2D/Video/ProgramObject.h"
 #include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
+#include "../Video/PictureFixtures.h"
 #include "SceneTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -372,4 +373,19 @@ TEST_F(DrawingNodesGl, MovableMeshHandsItsJointMatricesToTheSkinningProgram) {
     GLfloat light[3] = {0, 0, 0};
     glGetUniformfv(program, glGetUniformLocation(program, "lightPosition"), light);
     EXPECT_EQ(light[2], 3.0f);
+}
+
+TEST_F(DrawingNodesGl, PictureFromFileIsNamedAfterItAndDrawnAtItsOwnSize) {
+    const std::vector<PictureFixtures::Rgb> pixels(8 * 4, PictureFixtures::Rgb{0, 0, 255});
+    const std::string file = dir.File("blue.bmp");
+    Common::File::WriteAllBytes(file, PictureFixtures::EncodeBmp24(8, 4, pixels));
+    auto node = factory->CreatePictureNodeFromFile(file, Point3D(10, 10, 0));
+    EXPECT_EQ(node->Name(), file);
+    EXPECT_EQ(SceneTest::Pt(node->Size()), "8.0,4.0,0.0");
+    DrawOnly(node);
+    EXPECT_EQ(Pixel(11, 11), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(Pixel(17, 13), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(Pixel(18, 11), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(Pixel(11, 14), (std::array<int, 3>{0, 0, 0}));
+    node->DisposeNode(*engine_);
 }

@@ -173,10 +173,15 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
     const auto& memory = Data::Get().GetDataMemory().GetMemory();
     if (index == 0) {
         dotFbo_->SetClearColor(Color(0, 0, 0, 0));
+        dots_->SetVisible(true);
         dots_->Run(memory, shapeSpriteTexture_, GetUsePhysic().x);
     } else {
         dotFbo_->SetClearColor(Color(0, 0, 0, 255));
         dots_->PrepareRunTexCoord(memory, texCoordSpriteTexture_);
+        // With a black coordinate sprite every dot adds black to black: the
+        // colours the plane reads stay those of the clear, so the dots are
+        // not drawn again.
+        dots_->SetVisible(Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z) > 0);
     }
 }
 

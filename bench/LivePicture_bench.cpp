@@ -1,0 +1,221 @@
+// The live picture: the dot-plane visual and the screen compositor rendered
+// frame by frame on the real renderer (run under a display, e.g. Xvfb with
+// Mesa), at visualTextureSize 1024 in a 900 x 600 window. Reports frames per
+// second and milliseconds per frame; BM_LivePicturePasses splits a frame by
+// frame-buffer pass (each pass waits for the GPU, so its sum is above the
+// plain frame).
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "Common/GameUtil/ConfigFile.h"
+#include "Common/MyLog.h"
+#include "GameEngine2D/Animation/AnimationManager.h"
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Physics/World.h"
+#include "GameEngine2D/Scene/Camera.h"
+#include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/VideoSettings.h"
+#include "visualiser/Data.h"
+#include "visualiser/Data/StyleConnector.h"
+#include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/Screen.h"
+#include "visualiser/Visuals/FBdPlane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Common::Point2D;
+using Common::Point3D;
+using Common::Vector3;
+
+fs::path DataDir() { return fs::path(__FILE__).lexically_normal().parent_path().parent_path() / "data"; }
+
+// The engine, the context, the visual and the screen in a folder of their
+// own, made once per benchmark.
+struct LivePicture {
+    LivePicture() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Common::MyLog::SetOutput([](const std::string&) {});
+        folder = fs::temp_directory_path() / ("vistrel-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        fs::copy(DataDir(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", folder / "Vera.ttf",
+                      fs::copy_options::overwrite_existing);
+        previous = fs::current_path();
+        fs::current_path(folder);
+        std::ofstream("settings.txt") << "[Vistrel]\r\nvisualTextureSize = 1024\r\n\r\n";
+        settings = std::make_unique<Common::ConfigFile>("settings.txt");
+        engine = OpenEngine();
+        Vistrel::Data::Create(nullptr, *settings, engine->Video());
+        Vistrel::ApplicationShaders::CreateAll(*engine->Video()->GetShaders());
+        scene = engine->CreateScene("Vistrel");
+        plane = std::make_shared<Vistrel::FBdPlane>(*scene, Point3D(0.0f, -20.0f, 0.0f));
+        screen = std::make_shared<Vistrel::Screen>(*scene, plane, nullptr);
+        scene->Root()->AddChild(screen, true);
+        // As the style manager does at start: every item set to its value.
+        for (const Vistrel::IStyleable* styleable : {static_cast<Vistrel::IStyleable*>(plane.get()),
+                                                     static_cast<Vistrel::IStyleable*>(screen.get())}) {
+            for (const auto& group : styleable->GetStyleConnector()->GetGroups()) {
+                for (const auto& point : group->GetConnectDatas()) Reapply(*point);
+            }
+        }
+        // A lively style: the smear on, turning, and the visual drawn into it.
+        auto standard = screen->GetStyleConnector()->GetDefaultGroup();
+        standard->GetConnectData("WischVis")->AsSingle<Vector3>().SetValue(Vector3(1.0f, 0.9f, 0.0f));
+        standard->GetConnectData("VisualVis")->AsSingle<Vector3>().SetValue(Vector3(1.0f, 1.0f, 0.0f));
+        standard->GetConnectData("WischRotate")->AsSingle<Vector3>().SetValue(Vector3(0.0f, 0.0f, 1.0f));
+    }
+    ~LivePicture() {
+        screen.reset();
+        plane.reset();
+        scene->Dispose();
+        scene.reset();
+        engine->Close();
+        engine.reset();
+        Vistrel::Data::Reset();
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+
+    static void Reapply(Vistrel::StyleConnectDataBase& point) {
+        using Vistrel::Style_DataType;
+        if (point.GetKind() == Vistrel::StyleConnectKind::Array) {
+            if (point.GetDataType() == Style_DataType::type_vector3) {
+                auto& array = point.AsArray<Vector3>();
+                array.SetValues(array.GetValues());
+            }
+            return;
+        }
+        switch (point.GetDataType()) {
+            case Style_DataType::type_float: {
+                auto& single = point.AsSingle<float>();
+                single.SetValue(single.GetValue());
+                break;
+            }
+            case Style_DataType::type_vector3: {
+                auto& single = point.AsSingle<Vector3>();
+                single.SetValue(single.GetValue());
+                break;
+            }
+            case Style_DataType::type_char: {
+                auto& single = point.AsSingle<std::string>();
+                single.SetValue(single.GetValue());
+                break;
+            }
+        }
+    }
+
+    // Xvfb now and then refuses a connection made right after another one
+    // closed: try again a few times.
+    static std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return std::make_unique<GameEngine2D::GameEngine>(
+                    GameEngine2D::VideoSettings(Point2D(900, 600), 32, false, false, 2048), "Vistrel", false);
+            } catch (const std::exception& e) {
+                if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) {
+                    throw;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
+    // Bands that move every frame.
+    void NextBands() {
+        ++frame;
+        std::vector<float> spectrum(46);
+        for (std::size_t i = 0; i < spectrum.size(); ++i) {
+            spectrum[i] = 0.5f + 0.5f * std::sin(0.2f * static_cast<float>(frame) + 0.4f * static_cast<float>(i));
+        }
+        Vistrel::Data::Get().GetDataMemory().Update(&spectrum, 17);
+    }
+
+    fs::path folder;
+    fs::path previous;
+    std::unique_ptr<Common::ConfigFile> settings;
+    std::unique_ptr<GameEngine2D::GameEngine> engine;
+    std::shared_ptr<GameEngine2D::Scene> scene;
+    std::shared_ptr<Vistrel::FBdPlane> plane;
+    std::shared_ptr<Vistrel::Screen> screen;
+    uint32_t time = 1000;
+    int frame = 0;
+};
+
+bool HasDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY") != nullptr) return true;
+    state.SkipWithError("DISPLAY is not set");
+    return false;
+}
+
+void BM_LivePicture(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    LivePicture live;
+    GameEngine2D::Engine& renderer = *live.engine->Video();
+    for (auto _ : state) {
+        live.NextBands();
+        renderer.InitFrame();
+        live.scene->Update(live.time += 17);
+        renderer.SwapBuffers();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LivePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The scene's frame step by step, waiting for the GPU after each part.
+void BM_LivePicturePasses(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    LivePicture live;
+    GameEngine2D::GameEngine& engine = *live.engine;
+    GameEngine2D::Engine& renderer = *engine.Video();
+    GameEngine2D::Scene& scene = *live.scene;
+    std::map<std::string, double> seconds;
+    using Clock = std::chrono::steady_clock;
+    const auto measure = [&seconds](const std::string& name, const auto& part) {
+        const auto start = Clock::now();
+        part();
+        glFinish();
+        seconds[name] += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        live.NextBands();
+        renderer.InitFrame();
+        glFinish();
+        measure("clock_physics", [&] {
+            scene.AnimationManager()->Update(live.time += 17);
+            for (const auto& world : scene.Worlds()) world->Update(scene.AnimationManager()->FrameTime(), false);
+        });
+        for (const auto& fbo : scene.FrameBuffers()) measure(fbo->Name(), [&] { fbo->Render(engine); });
+        measure("window", [&] {
+            scene.Camera()->SetView(renderer);
+            scene.Root()->Update(engine);
+        });
+        measure("swap", [&] { renderer.SwapBuffers(); });
+    }
+    const double frames = static_cast<double>(state.iterations());
+    for (const auto& [name, total] : seconds) state.counters["ms_" + name] = total * 1000.0 / frames;
+}
+BENCHMARK(BM_LivePicturePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

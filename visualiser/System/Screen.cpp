@@ -45,12 +45,6 @@ void ShowTexture(StaticMeshNode& node, std::shared_ptr<Texture> texture) {
     node.Mesh()->GetMaterial()->SetTexture(std::move(texture), 0);
 }
 
-// Stored blend values were checked when set; alpha blending otherwise.
-void Blend(GameEngine2D::Node& node, const Common::Vector3& v) {
-    const BlendPair pair = VisualMath::ToBlendPair(v).value_or(BlendPair{6, 7});
-    node.SetBlendFunction(pair.source, pair.destination);
-}
-
 }  // namespace
 
 Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::Node>& visual,
@@ -177,6 +171,23 @@ std::shared_ptr<Texture> Screen::GetTexture(int i) const {
     }
 }
 
+void Screen::Blend(GameEngine2D::Node& node, const Common::Vector3& v) {
+    // Stored blend values were checked when set; alpha blending otherwise.
+    Blend(node, VisualMath::ToBlendPair(v).value_or(BlendPair{6, 7}));
+}
+
+void Screen::Blend(GameEngine2D::Node& node, BlendPair pair) {
+    // A node makes a new blend object each time it is given one: only
+    // changes are handed on, so a steady frame allocates nothing.
+    const auto known = blends_.find(&node);
+    if (known != blends_.end() && known->second.source == pair.source &&
+        known->second.destination == pair.destination) {
+        return;
+    }
+    node.SetBlendFunction(pair.source, pair.destination);
+    blends_[&node] = pair;
+}
+
 void Screen::OnVideoScaleChanged(Point2D s) {
     camera2D_->SetViewport(s);
     scaleNode_->SetScale(ScreenMath::VideoScale(s, screenSize_));
@@ -223,7 +234,7 @@ void Screen::OnBeforeFboWischModUpdate(int) {
     other.SetVisible(false);
     current.SetAlpha(ScreenMath::AlphaOf(GetWischVis().x));
     PlaceBase(current, Point3D(0.0f, 0.0f, 5.0f));
-    current.SetBlendFunction(1, 1);
+    Blend(current, BlendPair{1, 1});
     PlaceBase(*picturePlane_, Point3D(0.0f, 0.0f, 10.0f));
     Blend(*picturePlane_, GetWischPicBlend());
     picturePlane_->SetAlpha(Common::Helper::ToIntSaturated(GetWischPicBlend().z));
@@ -231,7 +242,7 @@ void Screen::OnBeforeFboWischModUpdate(int) {
 
 void Screen::Draw(GameEngine2D::GameEngine&) {
     visualPlane_->SetAlpha(ScreenMath::AlphaOf(GetVisualVis().x));
-    visualPlane_->SetBlendFunction(6, 7);
+    Blend(*visualPlane_, BlendPair{6, 7});
 }
 
 bool Screen::LoadStyleTexture(std::size_t index, const std::string& name) {

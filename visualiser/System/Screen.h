@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Common/Point2D.h"
 #include "Common/Point3D.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
 #include "visualiser/Data/IStyleable.h"
 #include "visualiser/System/ScreenStyle.h"
+#include "visualiser/Visuals/VisualMath.h"
 
 namespace GameEngine2D {
 class Camera;
@@ -89,6 +91,8 @@ protected:
 private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> Plane(const std::string& file, const Common::Point3D& position);
     void PlaceBase(GameEngine2D::Node& node, const Common::Point3D& offset) const;
+    void Blend(GameEngine2D::Node& node, const Common::Vector3& v);
+    void Blend(GameEngine2D::Node& node, BlendPair pair);
 
     GameEngine2D::Scene& scene_;
     std::function<bool()> isRecording_;
@@ -116,6 +120,8 @@ private:
     std::shared_ptr<GameEngine2D::EmptyNode> scaleNode_;
     // The picture plane's picture when it was loaded outside the cache.
     std::shared_ptr<GameEngine2D::Texture> uncachedPicture_;
+    // The blend last given to each plane.
+    std::unordered_map<const GameEngine2D::Node*, BlendPair> blends_;
 };
 
 }  // namespace Vistrel

@@ -70,6 +70,9 @@ fi
 export LSAN_OPTIONS="suppressions=$VISTREL_ROOT/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# llvmpipe rasterises in the calling thread: no driver threads for the leak
+# checker to stop at exit, and no oversubscription under ctest -j.
+export LP_NUM_THREADS=0
 
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)"

@@ -12,6 +12,7 @@
 #include "Common/Error.h"
 #include "GameEngine2D/Scene/FrameBufferNode.h"
 #include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/SurfaceManager.h"
 #include "visualiser/System/PhyMass.h"
 #include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/StaticMeshNode.h"
@@ -165,8 +166,13 @@ TEST_F(FBdPlaneGl, TexturesChangeOnlyForPicturesThatLoad) {
     EXPECT_TRUE(log.PrintedEndsWith("Error loading textures//shape//missing.png"));
     EXPECT_EQ(plane->GetTextures(), "dot.png;dot.png;rnd.png;cTrans.png");
     EXPECT_EQ(plane->GetShapeTexture(), shape);
+    // The replaced back picture is given back to the texture cache.
+    auto& cache = *engine->Video()->GetSurfaceManager();
+    const int users = cache.GetCount("textures//background//cTrans.png");
     textures.SetValue("dot.png;dot.png;rnd.png;cBlack.png");
     EXPECT_EQ(plane->GetTextures(), "dot.png;dot.png;rnd.png;cBlack.png");
+    EXPECT_EQ(cache.GetCount("textures//background//cTrans.png"), users - 1);
+    EXPECT_EQ(cache.GetCount("textures//background//cBlack.png"), 1);
     Frames(1);
 }
 

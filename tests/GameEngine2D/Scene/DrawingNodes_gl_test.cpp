@@ -389,3 +389,20 @@ TEST_F(DrawingNodesGl, PictureFromFileIsNamedAfterItAndDrawnAtItsOwnSize) {
     EXPECT_EQ(Pixel(11, 14), (std::array<int, 3>{0, 0, 0}));
     node->DisposeNode(*engine_);
 }
+
+TEST_F(DrawingNodesGl, PictureToldToUseItsSizeIsStretchedToIt) {
+    // A full 8 x 8 tile: the quad takes the asked size, wider repeats the tile.
+    const std::vector<PictureFixtures::Rgb> pixels(8 * 8, PictureFixtures::Rgb{0, 0, 255});
+    const std::string file = dir.File("stretch.bmp");
+    Common::File::WriteAllBytes(file, PictureFixtures::EncodeBmp24(8, 8, pixels));
+    auto node = factory->CreatePictureNodeFromFile(file, Point3D(10, 10, 0));
+    node->SetUseSize(true);
+    node->SetSize(Point3D(20, 10, 0));
+    DrawOnly(node);
+    EXPECT_EQ(Pixel(11, 11), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(Pixel(20, 15), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(Pixel(29, 19), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(Pixel(31, 15), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(Pixel(20, 21), (std::array<int, 3>{0, 0, 0}));
+    node->DisposeNode(*engine_);
+}

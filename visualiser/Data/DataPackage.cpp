@@ -318,7 +318,9 @@ std::string DataPackage::ModifierToString(const StyleDataModifierBase& modifier)
 
 std::string DataPackage::NumberToString(float value) {
     if (value == 0.0f && std::signbit(value)) {
-        return "-" + Common::Helper::FloatToString(0.0f, 7);
+        std::string text = "-";
+        text += Common::Helper::FloatToString(0.0f, 7);
+        return text;
     }
     return Common::Helper::FloatToString(value, 7);
 }

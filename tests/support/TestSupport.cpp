@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,22 @@ bool LogCapture::RingEndsWith(const std::string& text) {
         if (EndsWith(line, text)) return true;
     }
     return false;
+}
+
+std::vector<std::string> LogCapture::PrintedTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& line : printed_) {
+        const auto at = line.find("| ");
+        texts.push_back(at == std::string::npos ? line : line.substr(at + 2));
+    }
+    return texts;
+}
+
+std::vector<std::string> Between(const std::vector<std::string>& texts, const std::string& from,
+                                 const std::string& to) {
+    auto begin = std::find(texts.begin(), texts.end(), from);
+    auto end = std::find(begin, texts.end(), to);
+    return std::vector<std::string>(begin, end == texts.end() ? end : end + 1);
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {

@@ -41,6 +41,8 @@ public:
     ~LogCapture();
 
     const std::vector<std::string>& Printed() const { return printed_; }
+    // The printed lines' texts, without console prefix, time and level.
+    std::vector<std::string> PrintedTexts() const;
     // True when some printed line ends with the given text.
     bool PrintedEndsWith(const std::string& text) const;
     // True when some ring line (printed or not) ends with the given text.
@@ -49,6 +51,10 @@ public:
 private:
     std::vector<std::string> printed_;
 };
+
+// The texts from the first one equal to from up to and including to (or to the end).
+std::vector<std::string> Between(const std::vector<std::string>& texts, const std::string& from,
+                                 const std::string& to);
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -21,22 +21,6 @@ namespace {
 // OpenAL's null output: a playback device without a sound server, no capture.
 const bool g_nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
 
-std::vector<std::string> Texts(const TestSupport::LogCapture& capture) {
-    std::vector<std::string> texts;
-    for (const auto& line : capture.Printed()) {
-        const auto at = line.find("| ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 2));
-    }
-    return texts;
-}
-
-// The texts from the first one equal to from, up to and including to.
-std::vector<std::string> Between(const std::vector<std::string>& texts, const std::string& from, const std::string& to) {
-    auto begin = std::find(texts.begin(), texts.end(), from);
-    auto end = std::find(begin, texts.end(), to);
-    return std::vector<std::string>(begin, end == texts.end() ? end : end + 1);
-}
-
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
@@ -67,7 +51,7 @@ TEST_F(OALAudioEngineTest, StartsInItsOrderAndPrintsTheForcedLines) {
         quiet.Dispose();
     }
     // Without showLog only the forced lines reach the console.
-    const auto forced = Texts(capture_);
+    const auto forced = capture_.PrintedTexts();
     ASSERT_EQ(forced.size(), 5u);
     EXPECT_EQ(forced[0], "Init AudioEngine");
     EXPECT_EQ(forced[1], "Audio informations");
@@ -79,7 +63,7 @@ TEST_F(OALAudioEngineTest, StartsInItsOrderAndPrintsTheForcedLines) {
     OALAudioEngine engine;
     EXPECT_TRUE(engine.IsDeviceOpen());
     EXPECT_TRUE(engine.IsInitialized());
-    const auto texts = Texts(capture_);
+    const auto texts = capture_.PrintedTexts();
     EXPECT_EQ(std::vector<std::string>(texts.begin() + 5, texts.end()),
               (std::vector<std::string>{"Init AudioEngine", "Loading OpenAL...", "Audio informations",
                                         "Audio Device: OpenAL Soft", "Audio Capture Device: ", "Loading Vorbis...",
@@ -128,14 +112,14 @@ TEST_F(OALAudioEngineTest, PlayBuffersAreRegisteredAndDisposedWithTheirLines) {
     const std::string wave = WriteWave(dir_, "p.wav", 0.2);
     const auto sound = engine.GetWaveSound(wave);
     const auto player = engine.CreatePlayBuffer(sound);
-    EXPECT_EQ(Between(Texts(capture_), "Creating PlayBuffer for " + wave, "Created PlayBuffer for " + wave),
+    EXPECT_EQ(TestSupport::Between(capture_.PrintedTexts(), "Creating PlayBuffer for " + wave, "Created PlayBuffer for " + wave),
               (std::vector<std::string>{"Creating PlayBuffer for " + wave, "CreateNewPlayBuffer",
                                         "Created PlayBuffer for " + wave}));
     EXPECT_EQ(engine.PlayBuffers(), (std::vector<std::shared_ptr<PlayBuffer>>{player}));
 
     engine.DisposePlayBuffer(player);
     EXPECT_TRUE(engine.PlayBuffers().empty());
-    EXPECT_EQ(Between(Texts(capture_), "Disposing PlayBuffer " + wave, "Playbuffer were successfully disposed").size(),
+    EXPECT_EQ(TestSupport::Between(capture_.PrintedTexts(), "Disposing PlayBuffer " + wave, "Playbuffer were successfully disposed").size(),
               2u);
     EXPECT_EQ(ErrorOf([&] { engine.DisposePlayBuffer(nullptr); }), "Can't dispose Playbuffer, it is null");
     engine.Dispose();
@@ -155,7 +139,7 @@ TEST_F(OALAudioEngineTest, DisposeReleasesEverythingInItsOrderOnce) {
     ASSERT_EQ(alIsSource(source), AL_TRUE);
 
     engine.Dispose();
-    EXPECT_EQ(Between(Texts(capture_), "Disposing SoundRecorder", "AudioEngine disposed"),
+    EXPECT_EQ(TestSupport::Between(capture_.PrintedTexts(), "Disposing SoundRecorder", "AudioEngine disposed"),
               (std::vector<std::string>{"Disposing SoundRecorder", "Disposing Playbuffers", "Disposing SoundBuffers",
                                         "Disposing AudioEngine", "Closing OpenAL", "OpenAL closed",
                                         "AudioEngine disposed"}));
@@ -196,8 +180,8 @@ TEST_F(OALAudioEngineTest, UpdateErrorsAreLoggedAndWrapped) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(error, "Error in AudioEngine.Update");
-    const auto texts = Texts(capture_);
-    EXPECT_EQ(Between(texts, "Sound buffer could not be deleted; probably because it is in use",
+    const auto texts = capture_.PrintedTexts();
+    EXPECT_EQ(TestSupport::Between(texts, "Sound buffer could not be deleted; probably because it is in use",
                       "PlayBuffer.Update error at " + wave),
               (std::vector<std::string>{"Sound buffer could not be deleted; probably because it is in use", "blub",
                                         "PlayBuffer.Update error at " + wave}));

@@ -21,21 +21,6 @@ using namespace AudioTestFixtures;
 
 namespace {
 
-std::vector<std::string> Texts(const TestSupport::LogCapture& capture) {
-    std::vector<std::string> texts;
-    for (const auto& line : capture.Printed()) {
-        const auto at = line.find("| ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 2));
-    }
-    return texts;
-}
-
-std::vector<std::string> Between(const std::vector<std::string>& texts, const std::string& from, const std::string& to) {
-    auto begin = std::find(texts.begin(), texts.end(), from);
-    auto end = std::find(begin, texts.end(), to);
-    return std::vector<std::string>(begin, end == texts.end() ? end : end + 1);
-}
-
 bool Loud(const std::vector<uint8_t>& bytes) {
     const auto [low, high] = std::minmax_element(bytes.begin(), bytes.end());
     return *high - *low > 100;
@@ -64,7 +49,7 @@ TEST(OALCaptureAudioTest, ATonePlayedIntoTheSinkComesBackThroughTheRecorder) {
     ASSERT_TRUE(std::dynamic_pointer_cast<OALRecorder>(recorder)->HasDevice());
     recorder->Start();
     recorder->Start();
-    const auto started = Texts(capture);
+    const auto started = capture.PrintedTexts();
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start Audio Capture"), 1);
 
     // Capture arrives in lumps of any size: read on a tick as the
@@ -98,7 +83,7 @@ TEST(OALCaptureAudioTest, ATonePlayedIntoTheSinkComesBackThroughTheRecorder) {
     EXPECT_THROW(engine.CreateRecorder(1, 16000, 8), Common::Error);
 
     engine.Dispose();
-    EXPECT_EQ(Between(Texts(capture), "Disposing SoundRecorder", "AudioEngine disposed"),
+    EXPECT_EQ(TestSupport::Between(capture.PrintedTexts(), "Disposing SoundRecorder", "AudioEngine disposed"),
               (std::vector<std::string>{"Disposing SoundRecorder", "Stop Audio Capture", "Disposing Playbuffers",
                                         "Disposing SoundBuffers", "Disposing AudioEngine", "Closing OpenAL",
                                         "OpenAL closed", "AudioEngine disposed"}));

@@ -60,16 +60,6 @@ std::vector<uint8_t> Stream(int64_t from, size_t count) {
     return bytes;
 }
 
-// The texts of the printed lines, without time and level.
-std::vector<std::string> Texts(const TestSupport::LogCapture& capture) {
-    std::vector<std::string> texts;
-    for (const auto& line : capture.Printed()) {
-        const auto at = line.find("| ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 2));
-    }
-    return texts;
-}
-
 int Count(const std::vector<std::string>& texts, const std::string& text) {
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
@@ -94,7 +84,7 @@ TEST_F(OALRecorderTest, OpensTheDeviceForOneSecondAndHoldsHalfASecond) {
     EXPECT_EQ(opened.bufferSize, 16000);
     EXPECT_EQ(recorder.Buffer().size(), 8000u);
     EXPECT_EQ(recorder.Format(), 0x1100);
-    const auto texts = Texts(capture_);
+    const auto texts = capture_.PrintedTexts();
     EXPECT_EQ(Count(texts, "SoundRecorder.Buffer.size: 8000"), 1);
     EXPECT_EQ(Count(texts, "alcCaptureOpenDevice - intern buffer Size: 16000"), 1);
 }
@@ -107,7 +97,7 @@ TEST_F(OALRecorderTest, ReadCapsAtHalfASecondAndTheRestComesNext) {
     device_.pending = 11200;
     const auto first = recorder.Read();
     EXPECT_EQ(first, Stream(0, 8000));
-    const auto texts = Texts(capture_);
+    const auto texts = capture_.PrintedTexts();
     EXPECT_EQ(Count(texts, "AudioRecordBuffer.size: 8000"), 1);
     EXPECT_EQ(Count(texts, "Size recorded: 11200"), 1);
     EXPECT_TRUE(capture_.PrintedEndsWith("Warning| Recorded data too big for estimated buffer (3200 bytes lost)"));
@@ -118,7 +108,7 @@ TEST_F(OALRecorderTest, ReadCapsAtHalfASecondAndTheRestComesNext) {
 
     // Nothing arrived: an empty block.
     EXPECT_TRUE(recorder.Read().empty());
-    EXPECT_EQ(Count(Texts(capture_), "Size recorded: 11200"), 1);
+    EXPECT_EQ(Count(capture_.PrintedTexts(), "Size recorded: 11200"), 1);
 }
 
 TEST_F(OALRecorderTest, FramesOfSixteenBitStereoCountFourBytes) {
@@ -142,12 +132,12 @@ TEST_F(OALRecorderTest, StartTwiceStartsOnceAndStopStops) {
     recorder.Start();
     EXPECT_TRUE(recorder.IsRecording());
     EXPECT_EQ(device_.starts, 1);
-    EXPECT_EQ(Count(Texts(capture_), "Start Audio Capture"), 1);
+    EXPECT_EQ(Count(capture_.PrintedTexts(), "Start Audio Capture"), 1);
 
     recorder.Stop();
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_EQ(device_.stops, 1);
-    EXPECT_EQ(Count(Texts(capture_), "Stop Audio Capture"), 1);
+    EXPECT_EQ(Count(capture_.PrintedTexts(), "Stop Audio Capture"), 1);
 }
 
 TEST_F(OALRecorderTest, DisposeStopsThenClosesOnce) {
@@ -197,7 +187,7 @@ TEST_F(OALRecorderTest, WithoutADeviceTheRecorderIsInert) {
     recorder.Stop();
     recorder.Dispose();
     EXPECT_TRUE(recorder.IsDisposed());
-    EXPECT_EQ(Count(Texts(capture_), "Start Audio Capture"), 0);
+    EXPECT_EQ(Count(capture_.PrintedTexts(), "Start Audio Capture"), 0);
 }
 
 TEST_F(OALRecorderTest, TheEngineAllowsOneLiveRecorder) {

@@ -26,21 +26,6 @@ const bool g_environment = [] {
     return setenv("ALSOFT_DRIVERS", "vistrel-no-such-backend", 1) == 0 && setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 }();
 
-std::vector<std::string> Texts(const TestSupport::LogCapture& capture) {
-    std::vector<std::string> texts;
-    for (const auto& line : capture.Printed()) {
-        const auto at = line.find("| ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 2));
-    }
-    return texts;
-}
-
-std::vector<std::string> Between(const std::vector<std::string>& texts, const std::string& from, const std::string& to) {
-    auto begin = std::find(texts.begin(), texts.end(), from);
-    auto end = std::find(begin, texts.end(), to);
-    return std::vector<std::string>(begin, end == texts.end() ? end : end + 1);
-}
-
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
@@ -98,7 +83,7 @@ TEST_F(SDLMAudioEngineTest, FallsBackWhenOpenALOpensNoDevice) {
     ASSERT_NE(dynamic_cast<SDLMAudioEngine*>(engine_.get()), nullptr);
     EXPECT_TRUE(engine_->IsInitialized());
 
-    const auto texts = Between(Texts(capture_), "Init OpenAL Checking Default Device", "Loading Audioengine");
+    const auto texts = TestSupport::Between(capture_.PrintedTexts(), "Init OpenAL Checking Default Device", "Loading Audioengine");
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[1], "Failed to get Sound ready. :(");
     EXPECT_TRUE(capture_.PrintedEndsWith("Warning| Failed to get Sound ready. :("));
@@ -112,7 +97,7 @@ TEST_F(SDLMAudioEngineTest, FallsBackWhenOpenALOpensNoDevice) {
     EXPECT_EQ(ErrorOf([&] { engine_->DefaultCaptureDevice(); }), "SDLMixer, DefaultCaptureDevice is not yet implemented");
 
     engine_->Dispose();
-    EXPECT_EQ(Between(Texts(capture_), "Disposing Playbuffers", "AudioEngine disposed"),
+    EXPECT_EQ(TestSupport::Between(capture_.PrintedTexts(), "Disposing Playbuffers", "AudioEngine disposed"),
               (std::vector<std::string>{"Disposing Playbuffers", "Disposing SoundBuffers", "Disposing AudioEngine",
                                         "Closing SDLMixer", "AudioEngine disposed"}));
     EXPECT_FALSE(engine_->IsInitialized());
@@ -121,9 +106,9 @@ TEST_F(SDLMAudioEngineTest, FallsBackWhenOpenALOpensNoDevice) {
 TEST_F(SDLMAudioEngineTest, WithoutOpenALWantedTheMixerStartsDirectly) {
     StartMixer();
     ASSERT_NE(dynamic_cast<SDLMAudioEngine*>(engine_.get()), nullptr);
-    const auto texts = Texts(capture_);
+    const auto texts = capture_.PrintedTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Init AudioEngine"), 0);
-    EXPECT_EQ(Between(texts, "Lade SDLMixer", "Loading Audioengine").size(), 2u);
+    EXPECT_EQ(TestSupport::Between(texts, "Lade SDLMixer", "Loading Audioengine").size(), 2u);
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;

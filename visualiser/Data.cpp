@@ -14,7 +14,9 @@
 #include "visualiser/Data/DataLabels.h"
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/Data/StyleManager.h"
+#include "visualiser/System/Screen.h"
 #include "visualiser/Szene.h"
+#include "visualiser/Visuals/FBdPlane.h"
 
 namespace Vistrel {
 
@@ -167,9 +169,10 @@ void Data::CreateStyleManager() {
 IStyleable* Data::GetStyleable(VT_ObjectID id) {
     MyLog::Info("GetStyleable id=" + ToString(id));
     switch (id) {
-        case VT_ObjectID::Visual:  // Slot: the scene's visual.
-        case VT_ObjectID::Screen:  // Slot: the scene's screen.
-            return nullptr;
+        case VT_ObjectID::Visual:
+            return szene_ != nullptr ? szene_->GetVisual().get() : nullptr;
+        case VT_ObjectID::Screen:
+            return szene_ != nullptr ? szene_->GetScreen().get() : nullptr;
         default:
             throw Common::Error("VT_ObjectID " + ToString(id) + " is no IStyleable");
     }
@@ -177,7 +180,7 @@ IStyleable* Data::GetStyleable(VT_ObjectID id) {
 
 StyleableVisual* Data::GetVisualNode(VT_ObjectID id) {
     MyLog::Info("GetVisualNode id=" + ToString(id));
-    if (id == VT_ObjectID::Visual) return nullptr;  // Slot: the scene's visual.
+    if (id == VT_ObjectID::Visual) return szene_ != nullptr ? szene_->GetVisual().get() : nullptr;
     throw Common::Error("VT_ObjectID " + ToString(id) + " is no StyleableVisual");
 }
 

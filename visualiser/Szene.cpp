@@ -23,7 +23,11 @@
 #include "visualiser/Data/DataMemory.h"
 #include "visualiser/Data/DataProcessor.h"
 #include "visualiser/Data/RecordSession.h"
+#include "visualiser/Data/StyleData.h"
+#include "visualiser/Data/StyleManager.h"
 #include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/Screen.h"
+#include "visualiser/Visuals/FBdPlane.h"
 
 namespace Vistrel {
 
@@ -73,14 +77,16 @@ void Szene::Build() {
     Camera()->SetPosition(Point3D(0.0f, 0.0f, 100.0f));
     Camera()->SetTarget(Point3D(0.0f, 0.0f, 0.0f));
 
-    // To be wired: visual := new FBdPlane at (0, -20, 0) on this scene.
+    visual_ = std::make_shared<FBdPlane>(*this, Point3D(0.0f, -20.0f, 0.0f));
 
     Activate(false);
 
     // To be wired: gui := new GUI(engine); engine.AddScene(gui).
 
     MyLog::Info("init screen");
-    // To be wired: screen := new Screen; Root()->AddChild(screen, true).
+    screen_ = std::make_shared<Screen>(*this, visual_, [this] { return IsRecording(); });
+    videoScaleEvent_.AddHandler(screen_.get(), &Screen::OnVideoScaleChanged);
+    Root()->AddChild(screen_, true);
 
     MyLog::Info("init misc");
     SetOnExit([this] { OnSceneExit(); });
@@ -96,8 +102,10 @@ void Szene::Build() {
     SetBackgroundColor(Common::Color(200, 200, 220, 0));
 
     MyLog::Info("init styles");
-    // To be wired once the screen and the visual register their connect
-    // points: data.CreateStyleManager(); gui->UpdateStyleList().
+    data.CreateStyleManager();
+    // Until the control panel lists the styles, the first one is applied at
+    // once, as its first list update would.
+    ApplyFirstStyle();
 
     MyLog::Info("init Videorendering FBO");
     videoResolution_ = data.GetVideoResolution();
@@ -111,8 +119,9 @@ void Szene::Build() {
     fboVideoNode_->SetOnBeforeRender([this](int index) { OnBeforeFboVideoUpdate(index); });
     fboVideoNode_->SetSize(videoResolution_);
 
-    // To be wired: fboVideoNode_->Root(0)->AddChild(screen, true), so the
-    // screen is drawn into the window and into the video frame alike.
+    // Two parents: the screen is drawn into the window and into the video
+    // frame alike.
+    fboVideoNode_->Root(0)->AddChild(screen_, true);
 
     videoScaleNode_ =
         NodeFactory()->CreateEmptyNode("videoScale", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f));
@@ -151,6 +160,14 @@ void Szene::ShowMessage(const std::string& text, bool isError, bool) {
     }
 }
 
+void Szene::ApplyFirstStyle() {
+    StyleManager* manager = Data::Get().GetStyleManager();
+    if (manager == nullptr) return;
+    const std::vector<StyleDataPtr> styles = manager->GetStyles();
+    if (styles.empty()) return;
+    manager->SetStyle(styles.front()->GetName(), 0.0f);
+}
+
 RecordSession& Szene::Session() const {
     RecordSession* session = Data::Get().GetRecordSession();
     if (session == nullptr) throw Common::Error("no record session");
@@ -177,7 +194,7 @@ void Szene::OnGameClock(uint32_t t) {
             const uint32_t elapsed = t - lastTick_;
             Data::Get().GetDataMemory().Update(&dataProcessor_->GetSpectrum(),
                                                static_cast<int>(std::min<uint32_t>(elapsed, INT32_MAX)));
-            // To be wired: when visual->IsVisible(), visual->ApplySpectrumToPhysics().
+            if (visual_->IsVisible()) visual_->ApplySpectrumToPhysics();
             UpdateSzene(elapsed);
         }
     } catch (const std::exception& e) {

@@ -20,7 +20,9 @@ class SoundRecorder;
 namespace Vistrel {
 
 class DataProcessor;
+class FBdPlane;
 class RecordSession;
+class Screen;
 
 // The application scene: the engine's first scene and the builder of the
 // whole visualiser. Its 30 ms clock feeds the captured sound (or, while a
@@ -50,7 +52,8 @@ public:
     }
     // Scales the labels to a picture of that size.
     virtual void OnEventScreenSizeChanged(Common::Point2D size);
-    // To be wired: GetVisual, GetScreen, GetGui (their classes are not built yet).
+    virtual std::shared_ptr<FBdPlane> GetVisual() const { return visual_; }
+    virtual std::shared_ptr<Screen> GetScreen() const { return screen_; }
     virtual Common::Point2D GetScreenSize() const { return screenSize_; }
     virtual void ResetAudioInput(int sampleRate);
     virtual DataProcessor* GetDataProcessor() const { return dataProcessor_.get(); }
@@ -91,6 +94,7 @@ private:
     // Until the control panel exists its messages go to the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;
+    void ApplyFirstStyle();
 
     // To be wired: gui (control-panel scene).
     bool recording_ = false;
@@ -98,14 +102,14 @@ private:
     uint32_t lastTick_ = 0;
     std::shared_ptr<GameEngine2D::SoundRecorder> recorder_;
     std::unique_ptr<DataProcessor> dataProcessor_;
-    // To be wired: visual (the dot-plane visual).
+    std::shared_ptr<FBdPlane> visual_;
     int tickCount_ = 0;
     std::shared_ptr<GameEngine2D::FrameBufferNode> fboVideoNode_;
     std::shared_ptr<GameEngine2D::EmptyNode> videoScaleNode_;
     // To be wired: screenLabels.
     float recordFps_ = 60.0f;
     Common::Point2D videoResolution_;
-    // To be wired: screen (the compositor).
+    std::shared_ptr<Screen> screen_;
     Common::Point2D screenSize_;
     Common::Event<Common::Point2D> videoScaleEvent_;
     bool started_ = false;

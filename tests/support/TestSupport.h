@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +63,17 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 bool UnderCi();
 // Empty when the environment variable is set, else a text naming what is missing.
 std::string Missing(const char* variable);
+
+#ifdef VISTREL_KEEP_LOADED
+// For a child about to exec the vistrel program: its libraries stay loaded
+// until exit, so the leak checker can match its suppressions against them.
+inline void SetProgramEnvironment() {
+    setenv("LD_PRELOAD", VISTREL_KEEP_LOADED, 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
+#endif
 
 }  // namespace TestSupport
 

@@ -23,10 +23,16 @@ namespace SzeneTest {
 
 constexpr const char* VeraFile = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
 
+// The repository's data/ folder, which run.sh copies into the run folder.
+inline std::filesystem::path DataDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::copy_file(VeraFile, dir.File("Vera.ttf"));
+        std::filesystem::copy(DataDir(), dir.Path(), std::filesystem::copy_options::recursive);
         Common::MyLog::ShowLog = true;
     }
     void TearDown() override {

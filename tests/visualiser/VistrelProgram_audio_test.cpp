@@ -87,6 +87,7 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(run.c_str()) != 0) _exit(127);
+        TestSupport::SetProgramEnvironment();
         if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
         execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
         _exit(127);

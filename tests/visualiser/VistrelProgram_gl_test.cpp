@@ -49,9 +49,12 @@ TEST(VistrelProgramGlTest, RefusedSettingsEndStartUpThroughTheErrorFile) {
         {"[Vistrel]\r\nmaxTextureSize = 512\r\n[Record]\r\nVideoResolution = 1024;768\r\n",
          {"Warning| [Record].VideoResolution must be smaller than MaxTextureSize", "Info| init Videorendering FBO"}},
     };
+    TestSupport::SetProgramEnvironment();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         TestSupport::TempDir dir;
+        fs::copy(fs::path(__FILE__).parent_path().parent_path().parent_path() / "data", dir.Path(),
+                 fs::copy_options::recursive);
         fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", dir.Path() / "Vera.ttf");
         TestSupport::WriteBytes(dir.File("settings.txt"), c.settings);
         const std::string command = "cd '" + dir.Path().string() + "' && ALSOFT_DRIVERS=null '" + VISTREL_BINARY +

@@ -27,6 +27,7 @@
 #include "visualiser/Data/StyleManager.h"
 #include "visualiser/System/ApplicationShaders.h"
 #include "visualiser/System/Screen.h"
+#include "visualiser/System/ScreenLabels.h"
 #include "visualiser/Visuals/FBdPlane.h"
 
 namespace Vistrel {
@@ -127,17 +128,20 @@ void Szene::Build() {
         NodeFactory()->CreateEmptyNode("videoScale", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f));
     fboVideoNode_->Root(0)->AddChild(videoScaleNode_, true);
 
-    // To be wired: screenLabels := new ScreenLabels as the last child of
-    // videoScaleNode_; gui->AddNode(screenLabels).
+    // The labels are drawn into the video frame at its scale.
+    screenLabels_ = std::make_shared<ScreenLabels>(*this);
+    videoScaleNode_->AddChild(screenLabels_, true);
+    // To be wired: gui->AddNode(screenLabels_), so the panel shows them too.
 
     // The session's clock is the engine's, fixed-step while recording.
     if (RecordSession* session = data.GetRecordSession()) {
         RecordSession::Hooks hooks;
         hooks.engineTime = [this] { return GameEngine()->CurrentTime(); };
         hooks.framesFolderSetting = [] { return Data::Get().GetSaveVideoFramesTo(); };
-        // To be wired: the label overlay (setOverlayLabels, updateOverlay)
-        // and the control panel (showRecordProgress, setWaveProgress,
-        // onRecordingDone).
+        hooks.setOverlayLabels = [this](const DataLabels& labels) { screenLabels_->SetDataLabels(labels); };
+        hooks.updateOverlay = [this](float t) { screenLabels_->UpdateLabels(t); };
+        // To be wired: the control panel (showRecordProgress,
+        // setWaveProgress, onRecordingDone).
         session->SetHooks(std::move(hooks));
     }
 

@@ -23,6 +23,7 @@ class DataProcessor;
 class FBdPlane;
 class RecordSession;
 class Screen;
+class ScreenLabels;
 
 // The application scene: the engine's first scene and the builder of the
 // whole visualiser. Its 30 ms clock feeds the captured sound (or, while a
@@ -58,7 +59,7 @@ public:
     virtual void ResetAudioInput(int sampleRate);
     virtual DataProcessor* GetDataProcessor() const { return dataProcessor_.get(); }
     virtual std::shared_ptr<GameEngine2D::FrameBufferNode> GetFboVideoNode() const { return fboVideoNode_; }
-    // To be wired: GetScreenLabels.
+    virtual std::shared_ptr<ScreenLabels> GetScreenLabels() const { return screenLabels_; }
     // Real time -> record session and back. A start that fails is undone
     // completely and its message shown.
     virtual void ToggleRecording();
@@ -106,7 +107,7 @@ private:
     int tickCount_ = 0;
     std::shared_ptr<GameEngine2D::FrameBufferNode> fboVideoNode_;
     std::shared_ptr<GameEngine2D::EmptyNode> videoScaleNode_;
-    // To be wired: screenLabels.
+    std::shared_ptr<ScreenLabels> screenLabels_;
     float recordFps_ = 60.0f;
     Common::Point2D videoResolution_;
     std::shared_ptr<Screen> screen_;

@@ -1,6 +1,7 @@
 // The application scene on the real engine under Xvfb, with OpenAL's null
 // back end: sound plays nowhere and there is no capture device.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "visualiser/Data/StyleChanger.h"
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/ScreenLabels.h"
 
 using Common::Point2D;
 using Common::Point3D;
@@ -203,6 +205,11 @@ TEST_F(SzeneGl, RecordingRunsTheSessionScalesTheLabelsAndEndsByItself) {
     StartEngine();
     StartSzene();
     Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+    // A title in the tail, after the clock's start-up pause, played by the
+    // overlay under the video scale.
+    auto title = Data::Get().GetDataLabels()->AddTextLabel("Vera.ttf", 16, "Titel", Common::Vector3(1, 1, 1));
+    title->SetFadeInData(Common::Vector3(1.6f, 0.2f, 0.0f));
+    title->SetFadeOutData(Common::Vector3(1.9f, 0.2f, 0.0f));
 
     szene->ToggleRecording();
     ASSERT_TRUE(szene->IsRecording());
@@ -221,6 +228,18 @@ TEST_F(SzeneGl, RecordingRunsTheSessionScalesTheLabelsAndEndsByItself) {
     EXPECT_GT(Count("videoScale: 1.0000000;1.0000000;1.0000000"), 0);
     ASSERT_TRUE(szene->GetVideoScaleNode()->Scale().has_value());
     EXPECT_EQ(S(*szene->GetVideoScaleNode()->Scale()), "1.00;1.00;1.00");
+    // The session handed its labels to the overlay and played them.
+    const auto overlay = szene->GetScreenLabels();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->Parent(), szene->GetVideoScaleNode().get());
+    const auto titleNode = overlay->FindLabelNode(0);
+    ASSERT_NE(titleNode, nullptr);
+    const auto texts = Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("UpdateLabels count: 1 - time: ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("fadeIn: ", 0) == 0; }));
+    EXPECT_FALSE(titleNode->IsVisible());
     // Every second frame was saved at the video resolution.
     int frames = 0;
     for (const auto& entry : fs::directory_iterator(dir.Path() / "frames")) {

@@ -16,13 +16,15 @@ namespace Vistrel {
 using Common::Point2D;
 using Common::Point3D;
 
-ScreenPic::ScreenPic(GameEngine2D::Scene& scene)
-    : EmptyNode("screenPic", Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f)), scene_(scene) {
+ScreenPic::ScreenPic(GameEngine2D::Scene& scene) : ScreenPic(scene, "screenPic", DefaultPicture) {}
+
+ScreenPic::ScreenPic(GameEngine2D::Scene& scene, const std::string& name, const std::string& defaultPicture)
+    : EmptyNode(name, Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f)), scene_(scene) {
     GameEngine2D::Engine& renderer = *scene.GameEngine()->Video();
     screenSize_ = renderer.GetResolution();
-    const auto picture = renderer.GetFactory()->CreateCachedTexture(DefaultPicture, false);
+    const auto picture = renderer.GetFactory()->CreateCachedTexture(defaultPicture, false);
     if (!picture) {
-        Common::MyLog::Warning(std::string("Error loading ") + DefaultPicture);
+        Common::MyLog::Warning("Error loading " + defaultPicture);
         return;
     }
     current_ = scene.NodeFactory()->CreatePictureNode(picture, Point3D(0.0f, 0.0f, 0.0f), "");

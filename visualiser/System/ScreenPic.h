@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Common/Point2D.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
@@ -49,6 +50,11 @@ public:
     int GetHAlign() const { return hAlign_; }
     int GetVAlign() const { return vAlign_; }
     Common::Point2D GetScreenSize() const { return screenSize_; }
+
+protected:
+    // For twins with another node name and default picture.
+    ScreenPic(GameEngine2D::Scene& scene, const std::string& name, const std::string& defaultPicture);
+    GameEngine2D::Scene& OwnerScene() const { return scene_; }
 
 private:
     void StartFade(const std::shared_ptr<GameEngine2D::Texture>& picture);

@@ -1,0 +1,115 @@
+// The whole live path: a tone played into the sound server's null sink comes
+// back through capture, analysis and peak memory, moves the dots, and shows
+// in the window the application scene draws (read back before the swap).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "GameEngine2D/Audio/PlayBuffer.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "SzeneTestSupport.h"
+#include "visualiser/Data/DataMemory.h"
+
+using Vistrel::Data;
+
+namespace {
+
+// 2000 Hz lies in band 26.
+constexpr size_t ToneBand = 26;
+
+// Drawn after the application scene: reads the window back when asked, so
+// the picture is the one about to be shown.
+class WindowReader : public GameEngine2D::Scene {
+public:
+    explicit WindowReader(GameEngine2D::GameEngine* engine) : Scene("windowReader", engine) {}
+    void Update(uint32_t) override {
+        if (!wanted) return;
+        GameEngine2D::Engine& renderer = *GetGameEngine()->Video();
+        pictures.push_back(renderer.GetCurrentScreen(renderer.GetResolution(), false));
+        wanted = false;
+    }
+
+    bool wanted = false;
+    std::vector<std::vector<uint8_t>> pictures;
+};
+
+class LivePicture : public SzeneTest::Fixture {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        REQUIRE_SOUND_SERVER();
+        SzeneTest::Fixture::SetUp();
+        // Small, so the frames stay quick under the sanitizers.
+        WriteSettings("[Vistrel]\r\nvisualTextureSize = 256\r\n\r\n");
+        StartEngine(Common::Point2D(320, 240));
+    }
+    void PlayTone() {
+        const std::string tone = dir.File("tone.wav");
+        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
+                                                                  AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 100.0)));
+        auto* audio = engine->Audio();
+        player = audio->CreatePlayBuffer(audio->GetWaveSound(tone));
+        player->SetLoop(true);
+        player->Play();
+    }
+    float ToneLevel() const { return Data::Get().GetDataMemory().GetMemory()[ToneBand]; }
+
+    static long Lit(const std::vector<uint8_t>& rgb) {
+        long lit = 0;
+        for (const uint8_t c : rgb) lit += c;
+        return lit;
+    }
+    static size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++count;
+        }
+        return count;
+    }
+
+    std::shared_ptr<GameEngine2D::PlayBuffer> player;
+};
+
+}  // namespace
+
+TEST_F(LivePicture, StaysStillInSilenceAndChangesWhenATonePlays) {
+    StartSzene();
+    auto reader = std::make_shared<WindowReader>(engine.get());
+    engine->AddScene(reader);
+
+    // Two pictures of analysed silence half a second apart, then the tone,
+    // then a picture once the tone's band is high in the peak memory.
+    uint32_t after = Vistrel::Szene::StartupPause + 1500;
+    bool toneReached = false;
+    const bool done = RunUntil(
+        [&] {
+            if (reader->wanted) return false;
+            const size_t taken = reader->pictures.size();
+            if (taken < 2) {
+                if (szene->GetLastTick() > after) {
+                    reader->wanted = true;
+                    after = szene->GetLastTick() + 500;
+                }
+                return false;
+            }
+            if (!player) PlayTone();
+            if (taken == 2 && ToneLevel() > 0.8f) {
+                toneReached = true;
+                reader->wanted = true;
+            }
+            return taken == 3;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(done) << "pictures taken: " << reader->pictures.size() << ", tone reached: " << toneReached;
+
+    const auto& pictures = reader->pictures;
+    ASSERT_EQ(pictures[0].size(), 320u * 240u * 3u);
+    EXPECT_EQ(DifferingPixels(pictures[0], pictures[1]), 0u);
+    // The tone's dot lights up.
+    EXPECT_GT(DifferingPixels(pictures[1], pictures[2]), 100u);
+    EXPECT_GT(Lit(pictures[2]), 2 * Lit(pictures[1]) + 10000);
+}

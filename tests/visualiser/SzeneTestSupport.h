@@ -57,6 +57,10 @@ protected:
     // Runs the real frame loop until done() holds after a frame, or the
     // time is up. Returns whether done() held.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        // A stopped engine's loop does not start again: a second call would
+        // return at once and test nothing.
+        if (ran) ADD_FAILURE() << "RunUntil runs the frame loop once per engine";
+        ran = true;
         const auto end = std::chrono::steady_clock::now() + limit;
         bool reached = false;
         engine->OnFrame().Add(this, "runUntil", [&] {
@@ -74,6 +78,7 @@ protected:
     std::unique_ptr<GameEngine2D::GameEngine> engine;
     std::unique_ptr<Common::ConfigFile> settings;
     std::shared_ptr<Vistrel::Szene> szene;
+    bool ran = false;
 };
 
 // The log's text without its time and level prefix.

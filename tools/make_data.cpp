@@ -1,7 +1,7 @@
-// Makes the pictures and meshes the visualiser loads at start, into the given
-// data folder (the repository's data/, which run.sh copies into the run
-// folder). Everything is drawn from code, so the output is the same on every
-// run: ./make_data <data folder>
+// Makes the pictures, meshes and starter styles the visualiser loads at
+// start, into the given data folder (the repository's data/, which run.sh
+// copies into the run folder). Everything is drawn from code, so the output
+// is the same on every run: ./make_data <data folder>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +16,7 @@
 
 #include "Common/FileSystem/File.h"
 #include "Common/FileSystem/SavePicture.h"
+#include "starter_styles.h"
 
 namespace {
 
@@ -304,6 +305,8 @@ void Make(const fs::path& data) {
     // turned by 90 degrees, as the dot picker shows them.
     WriteQuad(models, "plane2d", "unit square 0..1, wound for y-down views; texture (1 - x, 1 - y)",
               {{{0, 0, 1, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}, {1, 0, 0, 1}}}, -1.0f);
+
+    StarterStyles::Make(data);
 }
 
 }  // namespace

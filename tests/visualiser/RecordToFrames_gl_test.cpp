@@ -1,0 +1,254 @@
+// A record session from end to end under Xvfb: the entry point's steps start
+// the real visualiser, a WAV file made here is set, recording is toggled and
+// the frame loop runs until the session switches itself off; the numbered
+// frames it leaves are then read back. OpenAL runs its null back end: there
+// is no capture device, which the scene reports and goes on.
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GameEngine2D/GameEngine.h"
+#include "SzeneTestSupport.h"
+#include "visualiser/Data.h"
+#include "visualiser/Data/RecordSession.h"
+#include "visualiser/Data/WaveFixtures.h"
+#include "visualiser/Program.h"
+
+namespace fs = std::filesystem;
+using SzeneTest::Text;
+using Vistrel::Data;
+using Vistrel::Program;
+
+namespace {
+
+// Must hold before OpenAL starts.
+const bool g_nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+
+constexpr int VideoWidth = 160;
+constexpr int VideoHeight = 120;
+constexpr double SilentSeconds = 1.0;
+constexpr double LoudSeconds = 1.5;
+// Frames saved per second of run time: every second frame of the engine's
+// 60 a second.
+constexpr double FramesPerSecond = 30.0;
+
+// A second of silence, then loud sound: white noise for 8-bit files, a chord
+// of three tones for 16-bit ones.
+std::string Song(int rate, int bits) {
+    const int silent = static_cast<int>(SilentSeconds * rate);
+    const int total = silent + static_cast<int>(LoudSeconds * rate);
+    if (bits == 8) {
+        std::vector<uint8_t> samples(static_cast<size_t>(total), 128);
+        uint32_t state = 12345;
+        for (int i = silent; i < total; ++i) {
+            state = state * 1664525u + 1013904223u;
+            samples[static_cast<size_t>(i)] = static_cast<uint8_t>(state >> 24);
+        }
+        return WaveFixtures::Wave(1, static_cast<uint32_t>(rate), 8, WaveFixtures::Bytes8(samples));
+    }
+    std::vector<int16_t> samples(static_cast<size_t>(total), 0);
+    for (int i = silent; i < total; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double v = 0.0;
+        for (double hz : {220.0, 1250.0, 4100.0}) v += std::sin(2.0 * M_PI * hz * t);
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(v / 3.0 * 30000.0));
+    }
+    return WaveFixtures::Wave(1, static_cast<uint32_t>(rate), 16, WaveFixtures::Bytes16(samples));
+}
+
+uint32_t Le(const std::vector<unsigned char>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// The pixels of a saved frame, or empty after a failure naming what is wrong.
+std::vector<uint8_t> ReadBmp(const fs::path& file) {
+    const auto b = TestSupport::ReadBytes(file.string());
+    const uint32_t rowBytes = (VideoWidth * 3 + 3) / 4 * 4;
+    const uint32_t pixelBytes = rowBytes * VideoHeight;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
+        ADD_FAILURE() << file << " is no BMP";
+        return {};
+    }
+    const std::vector<uint32_t> header = {Le(b, 2, 4),  Le(b, 10, 4), Le(b, 14, 4), Le(b, 18, 4), Le(b, 22, 4),
+                                          Le(b, 26, 2), Le(b, 28, 2),  Le(b, 30, 4), Le(b, 34, 4)};
+    const std::vector<uint32_t> wanted = {54 + pixelBytes, 54, 40, VideoWidth, VideoHeight, 1, 24, 0, pixelBytes};
+    if (header != wanted || b.size() != 54 + pixelBytes) {
+        ADD_FAILURE() << file << " has a wrong header or size " << b.size();
+        return {};
+    }
+    return std::vector<uint8_t>(b.begin() + 54, b.end());
+}
+
+std::vector<uint8_t> ReadPng(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        ADD_FAILURE() << file << " is no PNG: " << image.message;
+        return {};
+    }
+    const bool rgb8 = image.format == PNG_FORMAT_RGB;
+    const bool sized = image.width == VideoWidth && image.height == VideoHeight;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        ADD_FAILURE() << file << " is a broken PNG: " << image.message;
+        return {};
+    }
+    if (!rgb8 || !sized) {
+        ADD_FAILURE() << file << " is " << image.width << " x " << image.height << (rgb8 ? " RGB" : " not RGB");
+        return {};
+    }
+    return pixels;
+}
+
+struct Format {
+    const char* name;
+    bool bmp;
+    int rate;
+    int bits;
+    // Picture before the song and after it, from a label that starts before
+    // the song and ends after it; 0 without labels.
+    double leadIn;
+    double tail;
+};
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+
+// A style label naming the style the scene applies at start, so that it
+// lengthens the run without changing the picture.
+std::string SessionWithLabel(const Format& format) {
+    const double songEnd = SilentSeconds + LoudSeconds;
+    return "[Label_0]\r\nLabelType = 2\r\nPosition = 0;0;0\r\nFadeInData = " + std::to_string(-format.leadIn) +
+           ";0;0\r\nFadeOutData = " + std::to_string(songEnd) + ";" + std::to_string(format.tail) +
+           ";0\r\nStylename = aurora\r\n";
+}
+
+class RecordToFrames : public SzeneTest::Fixture, public ::testing::WithParamInterface<Format> {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(g_nullOutput);
+        SzeneTest::Fixture::SetUp();
+    }
+
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : log.Printed()) n += Text(line) == text ? 1 : 0;
+        return n;
+    }
+    bool AnyStartsWith(const std::string& text) const {
+        for (const auto& line : log.Printed()) {
+            if (Text(line).rfind(text, 0) == 0) return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(RecordToFrames, ASongBecomesNumberedFramesAtThirtyASecond) {
+    const Format format = GetParam();
+    const fs::path frames = dir.Path() / "frames";
+    fs::create_directory(frames);
+    WriteSettings("[Vistrel]\r\nshowLog = 1\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
+                  "SaveVideoFramesTo = " +
+                  frames.string() + "\r\n");
+    TestSupport::WriteBytes(dir.File("song.wav"), Song(format.rate, format.bits));
+    if (format.leadIn > 0.0 || format.tail > 0.0) {
+        TestSupport::WriteBytes(dir.File(Vistrel::RecordSession::SettingsFile), SessionWithLabel(format));
+    }
+
+    // The frame loop runs once: recording is started from inside it, after
+    // the scene has started, as the control panel's button would.
+    bool toggled = false;
+    bool recorded = false;
+    const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
+        StartEngine(startup.resolution, startup.maxTextureSize);
+        szene = Vistrel::Szene::Create(engine.get(), config);
+        recorded = RunUntil(
+            [&] {
+                if (!toggled && szene->IsStarted()) {
+                    Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+                    engine->SetBmpCapture(format.bmp);
+                    szene->ToggleRecording();
+                    toggled = szene->IsRecording();
+                    if (!toggled) engine->Stop();
+                    return false;
+                }
+                return toggled && !szene->IsRecording();
+            },
+            std::chrono::seconds(240));
+        engine->Close();
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(toggled) << "recording did not start";
+    ASSERT_TRUE(recorded) << "the session did not end by itself";
+    EXPECT_FALSE(fs::exists(dir.Path() / Program::ErrorFile));
+    EXPECT_EQ(Count("recording... done"), 1);
+    EXPECT_TRUE(AnyStartsWith("recording Song... 2.50/"));
+    EXPECT_EQ(Count("GameEngine closed"), 1);
+    // Warned of nothing but what this run lacks: a session file, a capture
+    // device, and a full spectrum on ticks without a block (before capture,
+    // the lead-in and the song's first 50 ms).
+    const std::vector<std::string> expected = {
+        "Datei settingsSession.txt ist nicht vorhanden",
+        "Kein Aufnahmegerät: alcCaptureOpenDevice ist fehlgeschlagen",
+        "Error starting realtime mode: default audio capture device not found",
+        "DataMemory: unable to Update, specs.length=25, needs to be 46",
+    };
+    for (const auto& line : log.Printed()) {
+        if (line.find("Warning| ") == std::string::npos) continue;
+        EXPECT_NE(std::find(expected.begin(), expected.end(), Text(line)), expected.end()) << line;
+    }
+
+    // Numbered from the engine's first picture on, with no gaps and nothing else.
+    const std::string extension = format.bmp ? ".bmp" : ".png";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> wantedNames;
+    for (size_t i = 0; i < names.size(); ++i) wantedNames.push_back(std::to_string(10000 + i) + extension);
+    EXPECT_EQ(names, wantedNames);
+
+    // About 30 frames a second of lead-in, song and tail; without labels the
+    // run lasts as long as the song.
+    const double seconds = format.leadIn + SilentSeconds + LoudSeconds + format.tail;
+    EXPECT_NEAR(static_cast<double>(names.size()), seconds * FramesPerSecond, 1.0);
+    ASSERT_GE(names.size(), static_cast<size_t>(seconds * FramesPerSecond) - 1);
+
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const auto& name : names) {
+        pictures.push_back(format.bmp ? ReadBmp(frames / name) : ReadPng(frames / name));
+        ASSERT_FALSE(pictures.back().empty()) << name;
+    }
+
+    // Frame i shows run time (i + 1) / 30 s, analysed from the 50 ms of song
+    // before it; the lead-in gets no samples. Frames of the lead-in and the
+    // silence are all alike; from the first frame the sound reaches on to the
+    // song's end every frame differs from them. The frame at the sound's very
+    // start is left out: its block ends just there.
+    const size_t soundStart = static_cast<size_t>(std::lround((format.leadIn + SilentSeconds) * FramesPerSecond));
+    const size_t songEnd = static_cast<size_t>(std::lround((seconds - format.tail) * FramesPerSecond));
+    for (size_t i = 1; i + 1 < soundStart; ++i) {
+        EXPECT_TRUE(pictures[i] == pictures[0]) << names[i] << " differs from " << names[0] << " in the silence";
+    }
+    for (size_t i = soundStart; i < songEnd; ++i) {
+        EXPECT_FALSE(pictures[i] == pictures[0]) << names[i] << " shows silence";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordToFrames,
+                         ::testing::Values(Format{"Bmp8BitNoise", true, 16000, 8, 0.0, 0.0},
+                                           Format{"Png16BitTones", false, 44100, 16, 0.0, 0.0},
+                                           Format{"BmpWithLeadInAndTail", true, 22050, 16, 0.5, 0.5}),
+                         [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "Common/Vector3.h"
 #include "GameEngine2D/GameEngine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data.h"
 #include "visualiser/Data/RecordSession.h"
+#include "visualiser/Data/StyleData.h"
+#include "visualiser/Data/StyleManager.h"
 #include "visualiser/Data/WaveFixtures.h"
 #include "visualiser/Program.h"
 
@@ -124,21 +127,23 @@ struct Format {
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
 
-// A style label naming the style the scene applies at start, so that it
-// lengthens the run without changing the picture.
-std::string SessionWithLabel(const Format& format) {
-    const double songEnd = SilentSeconds + LoudSeconds;
-    return "[Label_0]\r\nLabelType = 2\r\nPosition = 0;0;0\r\nFadeInData = " + std::to_string(-format.leadIn) +
-           ";0;0\r\nFadeOutData = " + std::to_string(songEnd) + ";" + std::to_string(format.tail) +
-           ";0\r\nStylename = aurora\r\n";
-}
-
 class RecordToFrames : public SzeneTest::Fixture, public ::testing::WithParamInterface<Format> {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         ASSERT_TRUE(g_nullOutput);
         SzeneTest::Fixture::SetUp();
+    }
+
+    // A style label naming the style the scene applied at start: it
+    // lengthens the run without changing the picture.
+    static void AddLabel(Vistrel::RecordSession& session, const Format& format) {
+        const auto styles = Data::Get().GetStyleManager()->GetStyles();
+        ASSERT_FALSE(styles.empty());
+        const auto label = session.GetDataLabels()->AddStyleLabel(styles.front()->GetName());
+        label->SetFadeInData(Common::Vector3(static_cast<float>(-format.leadIn), 0.0f, 0.0f));
+        label->SetFadeOutData(
+            Common::Vector3(static_cast<float>(SilentSeconds + LoudSeconds), static_cast<float>(format.tail), 0.0f));
     }
 
     int Count(const std::string& text) const {
@@ -162,9 +167,6 @@ TEST_P(RecordToFrames, ASongBecomesNumberedFramesAtThirtyASecond) {
                   "SaveVideoFramesTo = " +
                   frames.string() + "\r\n");
     TestSupport::WriteBytes(dir.File("song.wav"), Song(format.rate, format.bits));
-    if (format.leadIn > 0.0 || format.tail > 0.0) {
-        TestSupport::WriteBytes(dir.File(Vistrel::RecordSession::SettingsFile), SessionWithLabel(format));
-    }
 
     // The frame loop runs once: recording is started from inside it, after
     // the scene has started, as the control panel's button would.
@@ -176,7 +178,9 @@ TEST_P(RecordToFrames, ASongBecomesNumberedFramesAtThirtyASecond) {
         recorded = RunUntil(
             [&] {
                 if (!toggled && szene->IsStarted()) {
-                    Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+                    Vistrel::RecordSession& session = *Data::Get().GetRecordSession();
+                    session.SetWaveFile(dir.File("song.wav"));
+                    if (format.leadIn > 0.0 || format.tail > 0.0) AddLabel(session, format);
                     engine->SetBmpCapture(format.bmp);
                     szene->ToggleRecording();
                     toggled = szene->IsRecording();

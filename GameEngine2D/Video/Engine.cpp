@@ -374,6 +374,8 @@ void Engine::CopyScreenToTexture(const std::shared_ptr<Texture>& texture) {
     glReadBuffer(GL_FRONT);
     glBindTexture(GL_TEXTURE_2D, texture->GetSurfaces()->GetSurfaces().front()->GetGlTextureId());
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, x, y, tw, th, 0);
+    // The picture is the screen's now.
+    texture->GetSurfaces()->GetSurfaces().front()->SetTransparent(false);
 }
 
 std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {

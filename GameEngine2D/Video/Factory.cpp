@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,27 @@ struct SurfaceHolder {
         return s;
     }
 };
+
+// Whether every pixel of a 32-bit surface has alpha 0.
+bool AllTransparent(SDL_Surface* surface) {
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return false;
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    const Uint32 alphaMask = surface->format->Amask;
+    bool transparent = true;
+    for (int y = 0; y < surface->h && transparent; ++y) {
+        const auto* row = reinterpret_cast<const Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4u, sizeof pixel);
+            if ((pixel & alphaMask) != 0) {
+                transparent = false;
+                break;
+            }
+        }
+    }
+    if (locked) SDL_UnlockSurface(surface);
+    return transparent;
+}
 
 bool ExistsOnDisk(const std::string& file) {
     std::error_code error;
@@ -134,6 +156,8 @@ std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singl
         SurfaceHolder rgba(ConvertToRgba(picture.surface));
         const Point2D size(static_cast<float>(loaded->w), static_cast<float>(loaded->h));
 
+        // Known once here, so that drawing can leave out what blends to nothing.
+        const bool transparent = AllTransparent(rgba.surface);
         std::vector<std::shared_ptr<Surface>> tiles;
         if (singleTexture) {
             const uint32_t id = UploadSurface(rgba.Release());
@@ -141,6 +165,8 @@ std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singl
         } else {
             tiles = SplitIntoTiles(rgba.surface, file);
         }
+        // The padding of the tiles is zeroed, so it is transparent too.
+        for (const auto& tile : tiles) tile->SetTransparent(transparent);
         return std::make_shared<Surfaces>(file, std::move(tiles), size);
     } catch (const std::exception& e) {
         MyLog::Warning(e.what());

@@ -10,7 +10,9 @@ Surface::Surface(uint32_t glTextureId, Common::Point2D size, Common::Point2D off
 }
 
 std::shared_ptr<Surface> Surface::Clone() const {
-    return std::make_shared<Surface>(glTextureId_, size_, offset_);
+    auto copy = std::make_shared<Surface>(glTextureId_, size_, offset_);
+    copy->SetTransparent(transparent_);
+    return copy;
 }
 
 }  // namespace GameEngine2D

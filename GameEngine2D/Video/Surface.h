@@ -21,11 +21,16 @@ public:
     virtual void SetSize(Common::Point2D size) { size_ = size; }
     virtual Common::Point2D GetOffset() const { return offset_; }
     virtual void SetOffset(Common::Point2D offset) { offset_ = offset; }
+    // True when every texel is known to have alpha 0 (a picture that blends
+    // to nothing); unknown content, as of a frame-buffer target, is false.
+    virtual bool IsTransparent() const { return transparent_; }
+    virtual void SetTransparent(bool transparent) { transparent_ = transparent; }
 
 private:
     uint32_t glTextureId_;
     Common::Point2D size_;
     Common::Point2D offset_;
+    bool transparent_ = false;
 };
 
 }  // namespace GameEngine2D

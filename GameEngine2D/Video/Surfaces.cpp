@@ -10,4 +10,11 @@ Surfaces::Surfaces(const std::string& id, std::vector<std::shared_ptr<Surface>> 
     if (tiles_.empty()) throw Common::IllegalArgument("Surfaces sind nicht gesetzt");
 }
 
+bool Surfaces::IsTransparent() const {
+    for (const auto& tile : tiles_) {
+        if (!tile || !tile->IsTransparent()) return false;
+    }
+    return true;
+}
+
 }  // namespace GameEngine2D

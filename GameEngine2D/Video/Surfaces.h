@@ -21,6 +21,8 @@ public:
     virtual const std::vector<std::shared_ptr<Surface>>& GetSurfaces() const { return tiles_; }
     virtual Common::Point2D GetSize() const { return size_; }
     virtual const std::string& GetId() const { return id_; }
+    // Every tile has only texels of alpha 0.
+    virtual bool IsTransparent() const;
 
 private:
     std::vector<std::shared_ptr<Surface>> tiles_;

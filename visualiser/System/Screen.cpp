@@ -238,6 +238,17 @@ void Screen::OnBeforeFboWischModUpdate(int) {
     PlaceBase(*picturePlane_, Point3D(0.0f, 0.0f, 10.0f));
     Blend(*picturePlane_, GetWischPicBlend());
     picturePlane_->SetAlpha(Common::Helper::ToIntSaturated(GetWischPicBlend().z));
+    // A picture of alpha 0 everywhere (the default one) blended so that it
+    // keeps the target would change no pixel: its full-window draw is left out.
+    if (PictureBlendsToNothing()) picturePlane_->SetVisible(false);
+}
+
+bool Screen::PictureBlendsToNothing() const {
+    if (picturePlane_->Shader()) return false;
+    const auto& textures = picturePlane_->Mesh()->GetMaterial()->GetTextures();
+    const auto picture = textures.empty() ? nullptr : textures.front();
+    if (!picture || !picture->GetSurfaces() || !picture->GetSurfaces()->IsTransparent()) return false;
+    return VisualMath::ZeroAlphaKeepsTarget(VisualMath::ToBlendPair(GetWischPicBlend()).value_or(BlendPair{6, 7}));
 }
 
 void Screen::Draw(GameEngine2D::GameEngine&) {

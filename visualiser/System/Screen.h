@@ -93,6 +93,7 @@ private:
     void PlaceBase(GameEngine2D::Node& node, const Common::Point3D& offset) const;
     void Blend(GameEngine2D::Node& node, const Common::Vector3& v);
     void Blend(GameEngine2D::Node& node, BlendPair pair);
+    bool PictureBlendsToNothing() const;
 
     GameEngine2D::Scene& scene_;
     std::function<bool()> isRecording_;

@@ -73,6 +73,12 @@ std::optional<BlendPair> VisualMath::ToBlendPair(const Vector3& v) {
     return BlendPair{s, d};
 }
 
+bool VisualMath::ZeroAlphaKeepsTarget(BlendPair pair) {
+    const bool sourceGone = pair.source == 0 || pair.source == 6 || pair.source == 14;
+    const bool targetKept = pair.destination == 1 || pair.destination == 7;
+    return sourceGone && targetKept;
+}
+
 std::optional<BlendPair> VisualMath::CheckBlendPair(const Vector3& v, const std::string& itemName) {
     auto pair = ToBlendPair(v);
     if (!pair) Common::MyLog::Warning(UpperFirst(itemName) + ", invalid Values");

@@ -95,6 +95,10 @@ public:
     // an upper-case first letter and ", invalid Values".
     static std::optional<BlendPair> CheckBlendPair(const Common::Vector3& v, const std::string& itemName);
     static std::string UpperFirst(const std::string& text);
+    // Whether a fragment of alpha 0 drawn with this pair leaves the target
+    // exactly as it was: the source is weighted by zero (zero, source alpha,
+    // or alpha saturate) and the target by one (one, one minus source alpha).
+    static bool ZeroAlphaKeepsTarget(BlendPair pair);
 
     // Texts of fewer than 4 bytes are too short; otherwise split at ";"
     // (empty parts count) and checked for exactly count parts.

@@ -146,6 +146,61 @@ TEST_F(FactoryGl, EdgeTilesArePaddedWithTransparentBlack) {
     EXPECT_EQ(rowLength, 0);
 }
 
+TEST_F(FactoryGl, PicturesOfAlphaZeroEverywhereAreKnownAsTransparent) {
+    const std::vector<Rgb> palette = {{0, 0, 0}, {255, 255, 255}};
+    const auto write = [&](const std::string& name, int w, int h, uint8_t alphaOfWhite, int whiteAt) {
+        std::vector<uint8_t> indices(static_cast<size_t>(w * h), 0);
+        if (whiteAt >= 0) indices[static_cast<size_t>(whiteAt)] = 1;
+        PictureFixtures::WritePalettedPng(dir.File(name), w, h, palette, {0, alphaOfWhite}, indices);
+        return dir.File(name);
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        uint8_t alphaOfWhite;
+        int whiteAt;
+        bool transparent;
+    };
+    // White but invisible pixels still blend to nothing; one pixel of alpha 1
+    // (in the second tile of a tiled picture) does not.
+    const Case cases[] = {
+        {"clear.png", 16, 16, 0, -1, true},
+        {"whiteClear.png", 16, 16, 0, 5, true},
+        {"onePixel.png", 16, 16, 1, 255, false},
+        {"tiledClear.png", 300, 20, 0, 299, true},
+        {"tiledOnePixel.png", 300, 20, 1, 299, false},
+    };
+    HeadlessEngine small(256);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write(c.name, c.w, c.h, c.alphaOfWhite, c.whiteAt);
+        const auto tiled = small.GetFactory()->CreateSurfaceFromFile(file, false);
+        EXPECT_EQ(tiled->IsTransparent(), c.transparent);
+        small.GetFactory()->DeleteSurfaces(tiled);
+        const auto single = engine->GetFactory()->CreateTextureFromFile(file);
+        ASSERT_NE(single, nullptr);
+        EXPECT_EQ(single->GetSurfaces()->IsTransparent(), c.transparent);
+        engine->GetFactory()->DeleteSurfaces(single->GetSurfaces());
+    }
+    // Opaque pictures, empty surfaces and frame-buffer targets are not.
+    const auto opaque = engine->GetFactory()->CreateSurfaceFromFile(WriteBmp("black.bmp", 4, 4, [](int, int) {
+        return Rgb{0, 0, 0};
+    }), false);
+    EXPECT_FALSE(opaque->IsTransparent());
+    engine->GetFactory()->DeleteSurfaces(opaque);
+    const auto empty = engine->GetFactory()->CreateEmptyTextures("emptyTargets", Point2D(8, 8), 1);
+    EXPECT_FALSE(empty->IsTransparent());
+    engine->GetFactory()->DeleteSurfaces(empty);
+
+    // A picture that takes the screen's pixels is no longer known to be clear.
+    const auto copied = engine->GetFactory()->CreateTextureFromFile(write("copied.png", 16, 16, 0, -1));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_TRUE(copied->GetSurfaces()->IsTransparent());
+    engine->CopyScreenToTexture(copied);
+    EXPECT_FALSE(copied->GetSurfaces()->IsTransparent());
+    engine->GetFactory()->DeleteSurfaces(copied->GetSurfaces());
+}
+
 TEST_F(FactoryGl, BmpJpgAndPalettedPngArriveWithTheirColours) {
     const Rgb a{200, 40, 40}, b{40, 40, 200}, c{255, 255, 255}, d{0, 128, 0};
     const std::string bmp = WriteBmp("colours.bmp", 3, 2, [&](int x, int y) {

@@ -232,6 +232,33 @@ TEST_F(ScreenGl, SmearStyleItemsFillTheSmearTargets) {
     EXPECT_TRUE(log.PrintedEndsWith("VisualBlend, invalid Values"));
 }
 
+TEST_F(ScreenGl, AClearPictureOverTheSmearIsLeftOutWithoutChangingAPixel) {
+    SetBands(0.5f);
+    OneColouredDot(Vector3(1, 0.5f, 0.25f));
+    // The smear is this frame's visual alone, so the composition is the same
+    // every frame.
+    ScreenItem("VisualVis").AsSingle<Vector3>().SetValue(Vector3(1, 1, 0));
+    ScreenItem("WischVis").AsSingle<Vector3>().SetValue(Vector3(0.8f, 0, 0));
+    auto& picBlend = ScreenItem("wischPicBlend").AsSingle<Vector3>();
+    Frames(3);
+    EXPECT_FALSE(screen->GetPicturePlane()->IsVisible());
+    const auto leftOut = TargetTexels(*screen->GetWischModFbo(), 0);
+    EXPECT_GT(Lit(leftOut), 0);
+
+    // Added, the clear picture is drawn: the same texels.
+    picBlend.SetValue(Vector3(1, 1, 255));
+    Frames(1);
+    EXPECT_TRUE(screen->GetPicturePlane()->IsVisible());
+    EXPECT_EQ(TargetTexels(*screen->GetWischModFbo(), 0), leftOut);
+
+    // A picture that shows is drawn with the default blend.
+    picBlend.SetValue(Vector3(6, 7, 255));
+    ScreenItem("Textures").AsSingle<std::string>().SetValue("cBlack.png;cBlack.png");
+    Frames(1);
+    EXPECT_TRUE(screen->GetPicturePlane()->IsVisible());
+    EXPECT_EQ(Lit(TargetTexels(*screen->GetWischModFbo(), 0)), 0);
+}
+
 TEST_F(ScreenGl, BackgroundPicturesCrossFadeAndWaitForARunningFade) {
     auto pic = screen->GetScreenPic();
     auto& factory = *engine->Video()->GetFactory();

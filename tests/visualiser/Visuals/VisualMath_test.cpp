@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -163,6 +165,45 @@ TEST(VisualMath, BlendPairsAreCheckedAgainstTheFactorTable) {
             EXPECT_EQ(pair->destination, c.d);
         }
     }
+}
+
+// OpenGL's blending worked out for a fragment of alpha 0 (with colour) over
+// targets of several colours, the blend colour taken as unknown (0.5): the
+// pairs that leave every target as it was are exactly the ones named.
+TEST(VisualMath, ZeroAlphaKeepsTheTargetExactlyForTheNamedPairs) {
+    using Rgba = std::array<float, 4>;
+    const float constant = 0.5f;
+    const auto factor = [constant](int f, const Rgba& src, const Rgba& dst, int c) -> float {
+        switch (f) {
+            case 0: return 0.0f;
+            case 1: return 1.0f;
+            case 2: return src[c];
+            case 3: return 1.0f - src[c];
+            case 4: return dst[c];
+            case 5: return 1.0f - dst[c];
+            case 6: return src[3];
+            case 7: return 1.0f - src[3];
+            case 8: return dst[3];
+            case 9: return 1.0f - dst[3];
+            case 10: case 12: return constant;
+            case 11: case 13: return 1.0f - constant;
+            default: return c == 3 ? 1.0f : std::min(src[3], 1.0f - dst[3]);
+        }
+    };
+    const Rgba source = {0.8f, 0.3f, 0.6f, 0.0f};
+    const std::vector<Rgba> targets = {{0, 0, 0, 0}, {0.2f, 0.4f, 0.6f, 0.5f}, {1, 1, 1, 1}};
+    for (int s = 0; s <= 14; ++s) {
+        for (int d = 0; d <= 13; ++d) {
+            bool kept = true;
+            for (const Rgba& dst : targets) {
+                for (int c = 0; c < 4; ++c) {
+                    kept = kept && source[c] * factor(s, source, dst, c) + dst[c] * factor(d, source, dst, c) == dst[c];
+                }
+            }
+            EXPECT_EQ(VisualMath::ZeroAlphaKeepsTarget(BlendPair{s, d}), kept) << s << "," << d;
+        }
+    }
+    EXPECT_TRUE(VisualMath::ZeroAlphaKeepsTarget(BlendPair{6, 7}));
 }
 
 TEST(VisualMath, RefusedBlendPairsWarnWithTheItemName) {

@@ -158,6 +158,24 @@ void FBdPlane::Release(const std::shared_ptr<Texture>& texture) const {
     if (texture) Renderer(scene_).GetFactory()->DeleteTexture(texture);
 }
 
+FBdPlane::SpriteLook FBdPlane::CurrentSpriteLook() const {
+    const auto scaleOf = [](const GameEngine2D::PictureNode& sprite, float (&out)[3]) {
+        const Point3D scale = sprite.Scale().value_or(Point3D(1.0f, 1.0f, 1.0f));
+        out[0] = scale.X();
+        out[1] = scale.Y();
+        out[2] = scale.Z();
+    };
+    SpriteLook look;
+    look.shape = shapeSprite_->Texture()->GetSurfaces().get();
+    look.texCoord = texCoordSprite_->Texture()->GetSurfaces().get();
+    look.shapeAlpha = shapeSprite_->Texture()->GetAlpha().value_or(-1);
+    look.texCoordAlpha = texCoordSprite_->Texture()->GetAlpha().value_or(-1);
+    scaleOf(*shapeSprite_, look.shapeScale);
+    scaleOf(*texCoordSprite_, look.texCoordScale);
+    look.grey = Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z);
+    return look;
+}
+
 void FBdPlane::OnBeforeFboTexCoordUpdate(int index) {
     Renderer(scene_).SetBlendFunction(GameEngine2D::BlendFunction(6, 7));
     spriteFbo_->SetClearColor(Color(0, 0, 0, 0));
@@ -167,10 +185,28 @@ void FBdPlane::OnBeforeFboTexCoordUpdate(int index) {
         const int32_t g = Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z);
         shapeSprite_->SetColor(Color(g, g, g, 255));
     }
+    // The sprite targets change only with their pictures, their scales and
+    // the grey level: drawn from the same look they would get the same
+    // pixels, so they keep the ones they have (neither cleared nor drawn).
+    if (index == 0) {
+        const SpriteLook look = CurrentSpriteLook();
+        redrawSprites_ = drawnSprites_ != look;
+        if (redrawSprites_) drawnSprites_.reset();
+        pendingSprites_ = redrawSprites_ ? std::optional<SpriteLook>(look) : std::nullopt;
+    }
+    spriteFbo_->SetClearFlag(redrawSprites_);
+    shapeSprite_->SetVisible(redrawSprites_);
+    texCoordSprite_->SetVisible(redrawSprites_);
 }
 
 void FBdPlane::OnBeforeFboUpdate(int index) {
     const auto& memory = Data::Get().GetDataMemory().GetMemory();
+    // The sprite frame buffer rendered both targets through: what they hold
+    // is known from now on.
+    if (index == 0 && pendingSprites_) {
+        drawnSprites_ = pendingSprites_;
+        pendingSprites_.reset();
+    }
     if (index == 0) {
         dotFbo_->SetClearColor(Color(0, 0, 0, 0));
         dots_->SetVisible(true);

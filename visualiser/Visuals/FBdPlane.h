@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Common/Point3D.h"
@@ -70,6 +71,20 @@ protected:
     bool LoadStyleTexture(std::size_t index, const std::string& name) override;
 
 private:
+    // What the two sprite targets are drawn from. While it stays the same,
+    // the targets keep the pictures they hold and are not drawn again.
+    struct SpriteLook {
+        const void* shape = nullptr;
+        const void* texCoord = nullptr;
+        int32_t shapeAlpha = -1;
+        int32_t texCoordAlpha = -1;
+        float shapeScale[3] = {};
+        float texCoordScale[3] = {};
+        int32_t grey = 0;
+        bool operator==(const SpriteLook&) const = default;
+    };
+    SpriteLook CurrentSpriteLook() const;
+
     // The sprite fills the 256-pixel sprite target whatever its width.
     void FitSprite(GameEngine2D::PictureNode& sprite) const;
     void Release(const std::shared_ptr<GameEngine2D::Texture>& texture) const;
@@ -90,6 +105,10 @@ private:
     int shapeLocation_ = -1;
     int texCoordLocation_ = -1;
     int patternLocation_ = -1;
+    // Set once both sprite targets were drawn through from this look.
+    std::optional<SpriteLook> drawnSprites_;
+    std::optional<SpriteLook> pendingSprites_;
+    bool redrawSprites_ = true;
 };
 
 }  // namespace Vistrel

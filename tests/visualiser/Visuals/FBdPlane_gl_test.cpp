@@ -3,6 +3,7 @@
 
 #include "visualiser/Visuals/FBdPlane.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,49 @@ TEST_F(FBdPlaneGl, TexCoordPassGreyFollowsItsStyleValues) {
     const auto on = TargetTexel(*plane->GetFbo(), 1, 128, 128);
     EXPECT_NEAR(on[0], 128, 30);
     EXPECT_NEAR(on[1], 128, 30);
+}
+
+TEST_F(FBdPlaneGl, SpriteTargetsKeepTheirPixelsUntilTheirLookChanges) {
+    const auto targets = [this] {
+        std::vector<std::vector<uint8_t>> texels;
+        for (const auto& tile : plane->GetFboTexCoord()->Fbo()->colorTextures->GetSurfaces()) {
+            int w = 0;
+            int h = 0;
+            texels.push_back(GlTest::Texels(tile->GetGlTextureId(), w, h));
+        }
+        return texels;
+    };
+    auto& texCoordBlend = DotItem("TexCoordBlendTypes");
+    Frames(1);
+    EXPECT_TRUE(plane->GetFboTexCoord()->ClearFlag());
+    const auto first = targets();
+    EXPECT_GT(first[0][128 * 256 * 4 + 128 * 4 + 3], 240);
+
+    // The same look: neither cleared nor drawn, the same pixels.
+    Frames(2);
+    EXPECT_FALSE(plane->GetFboTexCoord()->ClearFlag());
+    EXPECT_EQ(targets(), first);
+
+    // A grey level redraws both targets; going back gives the first pixels.
+    texCoordBlend.SetValue(Vector3(6, 7, 255));
+    Frames(1);
+    EXPECT_TRUE(plane->GetFboTexCoord()->ClearFlag());
+    const auto grey = targets();
+    EXPECT_EQ(grey[0], first[0]);
+    EXPECT_NE(grey[1], first[1]);
+    Frames(1);
+    EXPECT_EQ(targets(), grey);
+    texCoordBlend.SetValue(Vector3(6, 7, 0));
+    Frames(1);
+    EXPECT_EQ(targets(), first);
+
+    // So does another shape picture, here a copy of the same one.
+    std::filesystem::copy_file(dir.File("textures/shape/dot.png"), dir.File("textures/shape/copy.png"));
+    plane->GetStyleConnector()->GetConnectGroup("Dot")->GetConnectData("Textures")->AsSingle<std::string>().SetValue(
+        "copy.png;dot.png;rnd.png;cTrans.png");
+    Frames(1);
+    EXPECT_TRUE(plane->GetFboTexCoord()->ClearFlag());
+    EXPECT_EQ(targets(), first);
 }
 
 TEST_F(FBdPlaneGl, TexturesChangeOnlyForPicturesThatLoad) {

@@ -1,15 +1,19 @@
 // The live picture: the dot-plane visual and the screen compositor rendered
 // frame by frame on the real renderer (run under a display, e.g. Xvfb with
-// Mesa), at visualTextureSize 1024 in a 900 x 600 window. Reports frames per
-// second and milliseconds per frame; BM_LivePicturePasses splits a frame by
-// frame-buffer pass (each pass waits for the GPU, so its sum is above the
-// plain frame).
+// Mesa), at visualTextureSize 1024 in a 900 x 600 window, built and wired as
+// the application scene builds them. Reports frames per second and
+// milliseconds per frame; BM_LivePicturePasses splits a frame by frame-buffer
+// pass (each pass waits for the GPU, so its sum is above the plain frame).
+// cpu_ms_per_frame is the CPU time of all the process's threads (Mesa's
+// rasteriser threads included) per frame: the work a frame costs, which
+// other load on the machine disturbs far less than the wall-clock figures.
 
 #include <GL/glew.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,9 +71,16 @@ struct LivePicture {
         Vistrel::Data::Create(nullptr, *settings, engine->Video());
         Vistrel::ApplicationShaders::CreateAll(*engine->Video()->GetShaders());
         scene = engine->CreateScene("Vistrel");
+        // What the application scene builds, in its order.
+        scene->Camera()->SetPosition(Point3D(0.0f, 0.0f, 100.0f));
+        scene->Camera()->SetTarget(Point3D(0.0f, 0.0f, 0.0f));
         plane = std::make_shared<Vistrel::FBdPlane>(*scene, Point3D(0.0f, -20.0f, 0.0f));
         screen = std::make_shared<Vistrel::Screen>(*scene, plane, nullptr);
         scene->Root()->AddChild(screen, true);
+        // The video frame buffer renders only while recording.
+        auto video = scene->CreateFBO("fboVideoNode", Vistrel::Data::Get().GetVideoResolution(), 1);
+        video->SetActive(false);
+        video->Root(0)->AddChild(screen, true);
         // As the style manager does at start: every item set to its value.
         for (const Vistrel::IStyleable* styleable : {static_cast<Vistrel::IStyleable*>(plane.get()),
                                                      static_cast<Vistrel::IStyleable*>(screen.get())}) {
@@ -139,6 +150,19 @@ struct LivePicture {
         }
     }
 
+    // A few frames first, so that the driver has compiled its shaders for
+    // every state the frame uses before anything is timed.
+    void WarmUp() {
+        GameEngine2D::Engine& renderer = *engine->Video();
+        for (int i = 0; i < 20; ++i) {
+            NextBands();
+            renderer.InitFrame();
+            scene->Update(time += 17);
+            renderer.SwapBuffers();
+        }
+        glFinish();
+    }
+
     // Bands that move every frame.
     void NextBands() {
         ++frame;
@@ -160,6 +184,12 @@ struct LivePicture {
     int frame = 0;
 };
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool HasDisplay(benchmark::State& state) {
     if (std::getenv("DISPLAY") != nullptr) return true;
     state.SkipWithError("DISPLAY is not set");
@@ -169,7 +199,9 @@ bool HasDisplay(benchmark::State& state) {
 void BM_LivePicture(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     LivePicture live;
+    live.WarmUp();
     GameEngine2D::Engine& renderer = *live.engine->Video();
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         live.NextBands();
         renderer.InitFrame();
@@ -177,6 +209,8 @@ void BM_LivePicture(benchmark::State& state) {
         renderer.SwapBuffers();
         glFinish();
     }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -187,16 +221,20 @@ BENCHMARK(BM_LivePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 void BM_LivePicturePasses(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     LivePicture live;
+    live.WarmUp();
     GameEngine2D::GameEngine& engine = *live.engine;
     GameEngine2D::Engine& renderer = *engine.Video();
     GameEngine2D::Scene& scene = *live.scene;
     std::map<std::string, double> seconds;
+    std::map<std::string, double> cpuSeconds;
     using Clock = std::chrono::steady_clock;
-    const auto measure = [&seconds](const std::string& name, const auto& part) {
+    const auto measure = [&seconds, &cpuSeconds](const std::string& name, const auto& part) {
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         part();
         glFinish();
         seconds[name] += std::chrono::duration<double>(Clock::now() - start).count();
+        cpuSeconds[name] += ProcessCpuSeconds() - cpuStart;
     };
     for (auto _ : state) {
         live.NextBands();
@@ -215,6 +253,7 @@ void BM_LivePicturePasses(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     for (const auto& [name, total] : seconds) state.counters["ms_" + name] = total * 1000.0 / frames;
+    for (const auto& [name, total] : cpuSeconds) state.counters["cpu_ms_" + name] = total * 1000.0 / frames;
 }
 BENCHMARK(BM_LivePicturePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -160,7 +160,8 @@ Spread PerDot(F f) {
     return s;
 }
 
-// Dot coordinates keep the array items' 3 decimals.
+// Dot coordinates keep the array items' 3 decimals. On screen a dot's x
+// runs downward and its y to the right; (50, 50) is the middle.
 inline V3 At(float x, float y) { return {Round(x, 3), Round(y, 3), 0}; }
 
 // Colour stops along the spectrum.
@@ -173,11 +174,11 @@ inline Spread Stops(std::vector<V3> colours) {
     return s;
 }
 
-// A rainbow from red at the bass to violet at the treble.
+// A rainbow from red at the bass to magenta at the treble.
 inline V3 Hue(float h) {
     const auto channel = [h](float offset) {
         const float k = std::fmod(offset + h * 6.0f, 6.0f);
-        return std::clamp(std::min(k, 4.0f - k), 0.0f, 1.0f);
+        return 1.0f - std::clamp(std::min(k, 4.0f - k), 0.0f, 1.0f);
     };
     return {Round(channel(5), 3), Round(channel(3), 3), Round(channel(1), 3)};
 }
@@ -189,15 +190,16 @@ inline Style Aurora() {
     s.name = "aurora";
     s.wischVis = {{0.85f, 0.93f, 0}, {}};
     s.visualVis = {1, 1, 0};
-    s.wischPosition = {{0, 1, 0}, {}};
+    s.wischPosition = {{0, -1, 0}, {}};
     s.wischScale = {{1, 1, 0}, {}};
     s.position = {{0, 0, 0}, {}};
+    s.scale = {{0.8f, 0.8f, 1}, {}};
     s.speed = {0.4f, 0.04f, 0};
-    s.visibility = {{0.25f, 1.2f, 0}, {}};
-    s.size = {{0.45f, 1.1f, 0}, {}};
+    s.visibility = {{0.3f, 1.2f, 0}, {}};
+    s.size = {{0.2f, 0.45f, 0}, {}};
     s.shapeBlend = {6, 1, 0};
-    s.positions = PerDot([](float t, int) { return At(6 + 88 * t, 30 + 4 * std::sin(t * 2 * Pi)); });
-    s.destinations = PerDot([](float t, int) { return At(6 + 88 * t, 78 - 6 * std::sin(t * Pi)); });
+    s.positions = PerDot([](float t, int) { return At(68 - 4 * std::sin(t * 2 * Pi), 6 + 88 * t); });
+    s.destinations = PerDot([](float t, int) { return At(22 + 6 * std::sin(t * Pi), 6 + 88 * t); });
     s.colorSources = Stops({{0.05f, 0.02f, 0.2f}, {0.0f, 0.1f, 0.15f}});
     s.colors = PerDot([](float t, int) { return Hue(t * 0.8f); });
     return s;
@@ -208,9 +210,10 @@ inline Style Calm() {
     Style s;
     s.name = "calm";
     s.position = {{0, 0, 0}, {}};
+    s.scale = {{0.8f, 0.8f, 1}, {}};
     s.speed = {0.25f, 0.03f, 0};
-    s.visibility = {{0.3f, 0.9f, 0}, {}};
-    s.size = {{0.55f, 0.7f, 0}, {}};
+    s.visibility = {{0.35f, 0.9f, 0}, {}};
+    s.size = {{0.22f, 0.35f, 0}, {}};
     s.shapeBlend = {6, 1, 0};
     const auto ring = [](float radius) {
         return PerDot([radius](float, int i) {
@@ -235,11 +238,11 @@ inline Style Pulse() {
     s.wischScale = {{1, 1, 0}, {Modifier{1, 0, 4, 0.55f, 0, {14, 14, 0}, {}, {}}}};
     s.wischRotate = {{0, 0, 0}, {Modifier{1, 0, 4, 0.55f, 0, {}, {0, 0, 0}, {0, 0, 2}}}};
     s.position = {{0, 0, 0}, {}};
-    s.scale = {{1, 1, 1}, {Modifier{1, 0, 6, 0, 0.05f, {0.3f, 0.3f, 0}, {}, {}}}};
+    s.scale = {{0.8f, 0.8f, 1}, {Modifier{1, 0, 6, 0, 0.05f, {0.2f, 0.2f, 0}, {}, {}}}};
     s.rotation = {{0, 0, 0}, {Modifier{2, 24, 46, 0, 0, {0, 0, 40}, {}, {}}}};
     s.speed = {0.6f, 0.06f, 0};
     s.visibility = {{0.35f, 1, 0}, {}};
-    s.size = {{0.5f, 0.9f, 0}, {}};
+    s.size = {{0.3f, 0.5f, 0}, {}};
     s.texCoordBlend = {6, 7, 255};
     s.texCoordVis = {0.6f, 0.5f, 0};
     // A sunflower: the bass in the middle, the treble outside.
@@ -265,9 +268,10 @@ inline Style Rope() {
     s.wischVis = {{0.6f, 0.8f, 0}, {}};
     s.visualVis = {1, 1, 0};
     s.position = {{0, 0, 0}, {}};
+    s.scale = {{0.8f, 0.8f, 1}, {}};
     s.speed = {0.5f, 0.05f, 0};
     s.visibility = {{0.45f, 0.8f, 0}, {}};
-    s.size = {{0.4f, 0.6f, 0}, {}};
+    s.size = {{0.18f, 0.3f, 0}, {}};
     s.shapeBlend = {6, 1, 0};
     s.usePhysic = {1, 0, 0};
     s.mass = {1, 0, 0.1f};
@@ -275,8 +279,8 @@ inline Style Rope() {
     s.forceToDest = {0, 25, 1};
     s.threadValues = {8, 1.2f, 0.3f};
     s.miscSettings = {0, 0.5f, 0};
-    s.positions = PerDot([](float t, int) { return At(5 + 90 * t, 35); });
-    s.destinations = PerDot([](float t, int) { return At(5 + 90 * t, 90); });
+    s.positions = PerDot([](float t, int) { return At(62, 5 + 90 * t); });
+    s.destinations = PerDot([](float t, int) { return At(8, 5 + 90 * t); });
     s.colorSources = Stops({{0, 0, 0}, {0, 0, 0}});
     s.colors = Stops({{0.3f, 0.9f, 1.0f}, {0.9f, 0.95f, 1.0f}});
     return s;

@@ -19,6 +19,7 @@
 #include "GameEngine2D/Input/EventManager.h"
 #include "GameEngine2D/Scene/Scene.h"
 #include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/FrameWriter.h"
 
 namespace GameEngine2D {
 
@@ -39,9 +40,33 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
+// Written beside the target and renamed over it: never half a picture. No
+// fsync: pictures are output that recording again makes anew, and a sync
+// per frame would keep the frame writer waiting on the disk.
+void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& failure) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw Common::Error(failure);
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw Common::Error(failure);
+    }
+}
+
 }  // namespace
 
-GameEngine::GameEngine(const VideoSettings& settings, const std::string& title, bool useOpenAL) {
+GameEngine::GameEngine(const VideoSettings& settings, const std::string& title, bool useOpenAL)
+    : frameWriter_(std::make_unique<FrameWriter>()) {
     MyLog::Info("Init GameEngine", true);
     // The libraries are linked to the program; these lines keep the start-up
     // log of the engine.
@@ -75,7 +100,8 @@ GameEngine::GameEngine(const VideoSettings& settings, const std::string& title, 
     MyLog::Info("Init GameEngine done", true);
 }
 
-GameEngine::GameEngine(std::unique_ptr<Engine> renderer) : renderer_(std::move(renderer)), ownsSdl_(false) {
+GameEngine::GameEngine(std::unique_ptr<Engine> renderer)
+    : renderer_(std::move(renderer)), ownsSdl_(false), frameWriter_(std::make_unique<FrameWriter>()) {
     if (!renderer_) throw Common::IllegalArgument("renderer is null");
     captureSize_ = renderer_->GetResolution();
     eventManager_ = std::make_unique<GameEngine2D::EventManager>();
@@ -128,6 +154,11 @@ void GameEngine::StartRecording(const std::string& prefix) {
     simulatedTime_ = static_cast<float>(currentTime_);
 }
 
+void GameEngine::StopRecording() {
+    recording_ = false;
+    frameWriter_->Wait();
+}
+
 uint32_t GameEngine::Ticks() const { return tickSource_ ? tickSource_() : SDL_GetTicks(); }
 
 void GameEngine::Run() {
@@ -164,9 +195,10 @@ void GameEngine::Run() {
             // Frames are read from the back buffer, so they are saved before
             // the swap.
             if (recording_) {
-                if (frameToggle_) SavePicture(captureSize_);
+                if (frameToggle_) QueueFrame(captureSize_);
                 frameToggle_ = !frameToggle_;
             }
+            ThrowFrameWriteError();
             if (screenshotPending_) {
                 MyLog::Info("DoOneScreenshot");
                 SavePicture(renderer_->GetResolution());
@@ -177,17 +209,55 @@ void GameEngine::Run() {
             onFrame_.Fire();
             SDL_Delay(3);
         }
+        // Every frame is on disk when the loop returns.
+        frameWriter_->Wait();
+        ThrowFrameWriteError();
     } catch (const std::exception& e) {
+        const std::string writeError = FinishFrameWrites();
         MyLog::Warning(e.what());
+        if (!writeError.empty() && writeError != e.what()) MyLog::Warning(writeError);
         MyLog::Info("Fehler ist in Hauptschleife angelangt, Abbruch.");
         throw Common::Error("Fehler in Hauptschleife");
     }
 }
 
-void GameEngine::SavePicture(Point2D size) {
+std::string GameEngine::NextPictureName() {
     const std::string name =
         filePrefix_ + Helper::IntToString(fileCounter_, 0) + (bmpCapture_ ? ".bmp" : ".png");
     fileCounter_ += 1;
+    return name;
+}
+
+void GameEngine::QueueFrame(Point2D size) {
+    const std::string name = NextPictureName();
+    const int width = std::max(0, Helper::ToIntSaturated(size.x));
+    const int height = std::max(0, Helper::ToIntSaturated(size.y));
+    // Encoding and writing run on the writer's thread; only the read-back
+    // stays in the frame.
+    if (bmpCapture_) {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, true)] {
+            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name);
+        });
+    } else {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, false)] {
+            WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
+                           "Can't write file " + name);
+        });
+    }
+}
+
+void GameEngine::ThrowFrameWriteError() {
+    const std::string error = frameWriter_->TakeError();
+    if (!error.empty()) throw Common::Error(error);
+}
+
+std::string GameEngine::FinishFrameWrites() {
+    frameWriter_->Wait();
+    return frameWriter_->TakeError();
+}
+
+void GameEngine::SavePicture(Point2D size) {
+    const std::string name = NextPictureName();
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
     if (bmpCapture_) {
@@ -198,6 +268,11 @@ void GameEngine::SavePicture(Point2D size) {
 }
 
 void GameEngine::WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height) {
+    WriteReplacing(path, EncodeBmp(path, bgrBottomUp, width, height), "Fehler beim Schreiben von " + path);
+}
+
+std::vector<uint8_t> GameEngine::EncodeBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width,
+                                           int height) {
     if (width <= 0 || height <= 0) throw Common::Error("Bild ohne Pixel kann nicht gespeichert werden: " + path);
     const size_t tight = static_cast<size_t>(width) * 3u;
     if (bgrBottomUp.size() != tight * static_cast<size_t>(height)) {
@@ -225,31 +300,17 @@ void GameEngine::WriteBmp(const std::string& path, const std::vector<uint8_t>& b
         std::copy_n(bgrBottomUp.begin() + static_cast<std::ptrdiff_t>(row * tight), tight,
                     file.begin() + static_cast<std::ptrdiff_t>(54 + row * padded));
     }
-
-    // Written beside the target and renamed over it: never half a picture.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw Common::Error("Fehler beim Schreiben von " + path);
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw Common::Error("Fehler beim Schreiben von " + path);
-    }
+    return file;
 }
 
 void GameEngine::Close() {
     if (closed_) return;
     closed_ = true;
     MyLog::Info("Closing GameEngine");
+    // Frames are only queued inside the loop, which waits for them; this
+    // is the last word on any that are left.
+    const std::string writeError = FinishFrameWrites();
+    if (!writeError.empty()) MyLog::Warning(writeError);
     const auto scenes = scenes_;
     for (const auto& scene : scenes) {
         if (scene) scene->Dispose();

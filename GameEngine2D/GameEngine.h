@@ -19,6 +19,7 @@ namespace GameEngine2D {
 class AudioEngine;
 class Engine;
 class EventManager;
+class FrameWriter;
 class Scene;
 
 // The one engine object of the process: owns the renderer, the audio back
@@ -56,7 +57,9 @@ public:
     virtual void DoOneScreenshot(const std::string& prefix);
     virtual void StartRecording(const std::string& prefix);
     virtual uint32_t CurrentTime() const { return currentTime_; }
-    virtual void StopRecording() { recording_ = false; }
+    // Returns once every recorded frame is on disk; a failed write is raised
+    // by the frame loop.
+    virtual void StopRecording();
     virtual bool IsRecording() const { return recording_; }
     virtual AudioEngine* Audio() const { return audio_.get(); }
     virtual Engine* Video() const { return renderer_.get(); }
@@ -75,6 +78,9 @@ public:
     // A 24-bit BMP of tight B, G, R rows (bottom row first); rows are padded
     // to 4 bytes in the file. Throws Common::Error when it cannot be written.
     static void WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height);
+    // The BMP file's bytes for such rows; throws like WriteBmp.
+    static std::vector<uint8_t> EncodeBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width,
+                                          int height);
 
 protected:
     // An engine object around a renderer of the caller's making: it opens no
@@ -84,8 +90,16 @@ protected:
 
 private:
     uint32_t Ticks() const;
+    // The file name of the next picture; counts it.
+    std::string NextPictureName();
     // Saves the current frame under the next file number.
     void SavePicture(Common::Point2D size);
+    // Reads the current frame back and hands it to the frame writer.
+    void QueueFrame(Common::Point2D size);
+    // Raises a failed frame write.
+    void ThrowFrameWriteError();
+    // Waits for the frame writer; returns its failure, if any.
+    std::string FinishFrameWrites();
 
     std::vector<std::shared_ptr<Scene>> scenes_;
     std::unique_ptr<Engine> renderer_;
@@ -109,6 +123,7 @@ private:
     bool ownsSdl_ = true;
     bool closed_ = false;
     TickSource tickSource_;
+    std::unique_ptr<FrameWriter> frameWriter_;
 };
 
 }  // namespace GameEngine2D

@@ -1,6 +1,7 @@
 #include "Common/FileSystem/SavePicture.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -59,6 +60,12 @@ bool EncodeRows(png_bytep* rows, int width, int height, int colorType, Encoding&
     png_set_write_fn(png, &encoding, OnPngWrite, OnPngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Rendered pictures are mostly runs of one colour, and rows repeat the
+    // row above: about a seventh of the default settings' time, for files
+    // about 15 % larger.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -66,9 +73,10 @@ bool EncodeRows(png_bytep* rows, int width, int height, int colorType, Encoding&
     return true;
 }
 
-// Rows of channels bytes a pixel, bottom row first, written top row first.
-void WritePng(const std::string& path, const std::vector<uint8_t>& pixelsBottomUp, int width, int height,
-              size_t channels, int colorType) {
+// Rows of channels bytes a pixel, bottom row first, encoded top row first;
+// path only names the picture in messages.
+std::vector<uint8_t> Encode(const std::string& path, const std::vector<uint8_t>& pixelsBottomUp, int width, int height,
+                            size_t channels, int colorType) {
     if (width <= 0 || height <= 0) {
         throw Error("SavePng: invalid size " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -90,6 +98,12 @@ void WritePng(const std::string& path, const std::vector<uint8_t>& pixelsBottomU
         std::string reason = encoding.outOfMemory ? "out of memory" : encoding.error;
         throw Error("SavePng: can't encode " + path + (reason.empty() ? "" : ": " + reason));
     }
+    return encoded;
+}
+
+void WritePng(const std::string& path, const std::vector<uint8_t>& pixelsBottomUp, int width, int height,
+              size_t channels, int colorType) {
+    const std::vector<uint8_t> encoded = Encode(path, pixelsBottomUp, width, height, channels, colorType);
     // Replaced as a whole or not at all.
     File::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
@@ -98,6 +112,11 @@ void WritePng(const std::string& path, const std::vector<uint8_t>& pixelsBottomU
 
 void SavePicture::SavePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width, int height) {
     WritePng(path, rgbBottomUp, width, height, 3, PNG_COLOR_TYPE_RGB);
+}
+
+std::vector<uint8_t> SavePicture::EncodePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width,
+                                            int height) {
+    return Encode(path, rgbBottomUp, width, height, 3, PNG_COLOR_TYPE_RGB);
 }
 
 void SavePicture::SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp, int width,

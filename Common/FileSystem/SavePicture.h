@@ -10,7 +10,9 @@
 namespace Common {
 
 // Writes pictures as PNG files: 8-bit red, green, blue (and alpha where asked
-// for), no interlacing.
+// for), no interlacing. Compressed for speed (level 1, every row filtered
+// against the one above, run-length matches): recorded frames must be written
+// as fast as they are drawn, and the pictures stay lossless.
 class SavePicture {
 public:
     // Red, green, blue bytes of a width x height picture, rows of exactly
@@ -22,6 +24,11 @@ public:
     // next to it); any failure (size, buffer length, encoder, file) raises
     // Common::Error.
     static void SavePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width, int height);
+
+    // The bytes SavePng would write, for a caller that writes them itself;
+    // path only names the picture in messages. Fails like SavePng.
+    static std::vector<uint8_t> EncodePng(const std::string& path, const std::vector<uint8_t>& rgbBottomUp, int width,
+                                          int height);
 
     // Asks the source for the picture of the given size, then writes it.
     static void SavePng(const std::string& path, const PixelSource& source, int width, int height);

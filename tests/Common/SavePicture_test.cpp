@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -196,6 +197,44 @@ TEST(SavePictureTest, FloatSizeIsTruncated) {
     // No size at all is an error, not a huge or empty picture.
     EXPECT_THROW(SavePicture::SavePng(path, source, Common::Point2D()), Common::Error);
     EXPECT_THROW(SavePicture::SavePng(path, source, Common::Point2D(0.9f, 5.0f)), Common::Error);
+}
+
+TEST(SavePictureTest, AFramesWorthOfRunsGradientsAndNoiseSurvivesExactly) {
+    // What rendered frames hold: black runs, smooth gradients, lone dots and
+    // noise that no run or row filter can predict.
+    const int width = 640, height = 480;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3, 0);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3];
+            seed = seed * 1664525u + 1013904223u;
+            if (y < 120) continue;
+            if (y < 240) {
+                p[0] = static_cast<uint8_t>(x * 255 / width), p[1] = static_cast<uint8_t>(y), p[2] = 40;
+            } else if (y < 360) {
+                if ((x * 7 + y * 3) % 29 == 0) p[0] = p[1] = p[2] = 255;
+            } else {
+                p[0] = static_cast<uint8_t>(seed >> 24), p[1] = static_cast<uint8_t>(seed >> 16),
+                p[2] = static_cast<uint8_t>(seed >> 8);
+            }
+        }
+    }
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("frame.png");
+    SavePicture::SavePng(path, pixels, width, height);
+    const Decoded png = DecodePng(path);
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    EXPECT_TRUE(png.rgbTopDown == FlipRows(pixels, width, height));
+    // The bytes a caller writes itself are the file's.
+    const std::vector<uint8_t> encoded = SavePicture::EncodePng(path, pixels, width, height);
+    const std::vector<unsigned char> file = TestSupport::ReadBytes(path);
+    EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), file.begin(), file.end()));
+    // Still compressed: well under the raw size.
+    EXPECT_LT(encoded.size(), pixels.size() / 2);
+    EXPECT_THROW(SavePicture::EncodePng(path, std::vector<uint8_t>(5), 2, 1), Common::Error);
+    EXPECT_THROW(SavePicture::EncodePng(path, {}, 0, 0), Common::Error);
 }
 
 TEST(SavePictureTest, RgbaKeepsEveryChannelAndFlipsRows) {

@@ -498,3 +498,121 @@ TEST_F(GameEngineGl, PicturesMissingOnDiskAreLoadedFromThePackage) {
     EXPECT_EQ(engine->Video()->GetFactory()->CreateCachedTexture("pics//none.bmp", true), nullptr);
     EXPECT_TRUE(log.PrintedEndsWith("Datei pics//none.bmp ist nicht vorhanden"));
 }
+
+namespace {
+
+// Top row first, three bytes a pixel; empty when the file is no PNG.
+std::vector<uint8_t> DecodePng(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(GameEngineGl, RecordedFramesAreOnDiskWhenStopRecordingReturns) {
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "bmp" : "png");
+        if (engine) engine->Close();
+        Start();
+        engine->SetBmpCapture(bmp);
+        const std::filesystem::path folder = dir.Path() / (bmp ? "bmp" : "png");
+        std::filesystem::create_directory(folder);
+        const std::string ext = bmp ? ".bmp" : ".png";
+        auto scene = AddScene("scene");
+        std::vector<std::string> atStop;
+        scene->onUpdate = [&](int frame, uint32_t) {
+            DrawPattern();
+            if (frame == 12) {
+                // Frames 2, 4 ... 10 were saved; this one is not.
+                engine->StopRecording();
+                atStop = Files(folder);
+                engine->Stop();
+            }
+        };
+        engine->StartRecording((folder / "f").string());
+        engine->Run();
+        EXPECT_EQ(atStop, (std::vector<std::string>{"f10000" + ext, "f10001" + ext, "f10002" + ext, "f10003" + ext,
+                                                    "f10004" + ext}));
+        EXPECT_EQ(Files(folder), atStop);
+        for (const auto& name : atStop) {
+            const std::string file = (folder / name).string();
+            if (bmp) {
+                const auto bytes = TestSupport::ReadBytes(file);
+                ASSERT_EQ(bytes.size(), 54u + 112u * H) << name;
+                // Bottom-up: the block's top row is the file's last row.
+                const size_t top = 54u + 112u * (H - 1);
+                EXPECT_EQ((std::array<int, 3>{bytes[top + 2], bytes[top + 1], bytes[top]}), PatternAt(0, 0)) << name;
+                continue;
+            }
+            // Lossless: every pixel as drawn.
+            int width = 0, height = 0;
+            const std::vector<uint8_t> pixels = DecodePng(file, width, height);
+            ASSERT_EQ(width, W) << name;
+            ASSERT_EQ(height, H) << name;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 3u;
+                    ASSERT_EQ((std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]}), PatternAt(x, y))
+                        << name << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GameEngineGl, AFailedFrameWriteEndsTheLoopWithItsMessage) {
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "bmp" : "png");
+        if (engine) engine->Close();
+        Start();
+        engine->SetBmpCapture(bmp);
+        const std::string prefix = dir.File("missing-folder/f");
+        auto scene = AddScene("scene");
+        // A lost error would let the loop run on to the limit.
+        scene->onUpdate = [&](int frame, uint32_t) {
+            if (frame == 40) engine->Stop();
+        };
+        TestSupport::LogCapture log;
+        Common::MyLog::ShowLog = true;
+        engine->StartRecording(prefix);
+        std::string error;
+        try {
+            engine->Run();
+        } catch (const Common::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Fehler in Hauptschleife");
+        EXPECT_LT(scene->times.size(), 40u);
+        const std::string message =
+            bmp ? "Fehler beim Schreiben von " + prefix + "10000.bmp" : "Can't write file " + prefix + "10000.png";
+        const int warning = GlTest::LineIndex(log.Printed(), message);
+        const int info = GlTest::LineIndex(log.Printed(), "Fehler ist in Hauptschleife angelangt, Abbruch.");
+        ASSERT_GE(warning, 0);
+        EXPECT_NE(log.Printed()[static_cast<size_t>(warning)].find("Warn"), std::string::npos);
+        EXPECT_GT(info, warning);
+        // Reported once, not again when the engine closes.
+        const size_t printed = log.Printed().size();
+        engine->Close();
+        for (size_t i = printed; i < log.Printed().size(); ++i) EXPECT_EQ(log.Printed()[i].find(message), std::string::npos);
+    }
+}
+
+TEST_F(GameEngineGl, FramesOfAFailingSceneAreWrittenBeforeTheErrorLeavesTheLoop) {
+    Start();
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        DrawPattern();
+        if (frame == 7) throw Common::Error("Szene kaputt");
+    };
+    engine->StartRecording(dir.File("f"));
+    EXPECT_THROW(engine->Run(), Common::Error);
+    // Frames 2, 4 and 6 were handed over before the failing update.
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"f10000.bmp", "f10001.bmp", "f10002.bmp"}));
+}

@@ -207,7 +207,9 @@ void GameEngine::Run() {
             renderer_->SwapBuffers();
 
             onFrame_.Fire();
-            SDL_Delay(3);
+            // Real time yields a little; a recording's clock is fixed-step,
+            // so a pause there only makes the recording take longer.
+            if (!recording_) SDL_Delay(3);
         }
         // Every frame is on disk when the loop returns.
         frameWriter_->Wait();

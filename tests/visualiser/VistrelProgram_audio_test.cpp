@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -29,8 +30,9 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Size of the first window named title, searched through the whole tree.
-bool FindWindow(Display* display, Window window, const std::string& title, int& width, int& height) {
+// The sizes of every window with that title: tests running beside this one
+// open windows named "Vistrel" on the same display.
+void FindWindows(Display* display, Window window, const std::string& title, std::vector<std::pair<int, int>>& sizes) {
     char* name = nullptr;
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
         const bool match = title == name;
@@ -38,20 +40,16 @@ bool FindWindow(Display* display, Window window, const std::string& title, int& 
         if (match) {
             XWindowAttributes attributes;
             XGetWindowAttributes(display, window, &attributes);
-            width = attributes.width;
-            height = attributes.height;
-            return true;
+            sizes.emplace_back(attributes.width, attributes.height);
         }
     }
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i], title, width, height);
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return;
+    for (unsigned int i = 0; i < count; ++i) FindWindows(display, children[i], title, sizes);
     if (children != nullptr) XFree(children);
-    return found;
 }
 
 // The texts of the log lines, in order.
@@ -109,15 +107,13 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    int width = 0;
-    int height = 0;
-    bool window = false;
+    std::vector<std::pair<int, int>> windows;
     if (started) {
         // Let the frame loop run past the analysis' start-up pause.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         Display* display = XOpenDisplay(nullptr);
         if (display != nullptr) {
-            window = FindWindow(display, DefaultRootWindow(display), "Vistrel", width, height);
+            FindWindows(display, DefaultRootWindow(display), "Vistrel", windows);
             XCloseDisplay(display);
         }
     }
@@ -140,9 +136,9 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
     }
     const std::string out = ReadText(run / "out.txt");
     ASSERT_TRUE(started) << out;
-    EXPECT_TRUE(window) << "no window named Vistrel";
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    // Ours is the one in the configured size.
+    EXPECT_NE(std::find(windows.begin(), windows.end(), std::make_pair(640, 480)), windows.end())
+        << "no 640 x 480 window named Vistrel among " << windows.size();
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     EXPECT_FALSE(fs::exists(run / "_error.txt")) << ReadText(run / "_error.txt");

@@ -18,8 +18,7 @@ using Vistrel::Data;
 
 namespace {
 
-// 2000 Hz lies in band 26.
-constexpr size_t ToneBand = 26;
+using SzeneTest::ToneBand;
 
 // Drawn after the application scene: reads the window back when asked, so
 // the picture is the one about to be shown.
@@ -47,15 +46,6 @@ protected:
         WriteSettings("[Vistrel]\r\nvisualTextureSize = 256\r\n\r\n");
         StartEngine(Common::Point2D(320, 240));
     }
-    void PlayTone() {
-        const std::string tone = dir.File("tone.wav");
-        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
-                                                                  AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 100.0)));
-        auto* audio = engine->Audio();
-        player = audio->CreatePlayBuffer(audio->GetWaveSound(tone));
-        player->SetLoop(true);
-        player->Play();
-    }
     float ToneLevel() const { return Data::Get().GetDataMemory().GetMemory()[ToneBand]; }
 
     static long Lit(const std::vector<uint8_t>& rgb) {
@@ -71,7 +61,6 @@ protected:
         return count;
     }
 
-    std::shared_ptr<GameEngine2D::PlayBuffer> player;
 };
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include "Common/GameUtil/ConfigFile.h"
 #include "Common/MyLog.h"
+#include "GameEngine2D/Audio/AudioEngine.h"
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "GameEngine2D/Audio/PlayBuffer.h"
 #include "GameEngine2D/GameEngine.h"
 #include "GameEngine2D/Video/GlTestSupport.h"
 #include "GameEngine2D/Video/VideoSettings.h"
@@ -20,6 +23,9 @@
 #include "visualiser/Szene.h"
 
 namespace SzeneTest {
+
+// The band of PlayTone's 2000 Hz (bins 62.2 to 66.9 of 31.25 Hz).
+constexpr size_t ToneBand = 26;
 
 constexpr const char* VeraFile = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
 
@@ -47,6 +53,17 @@ protected:
         engine = std::make_unique<GameEngine2D::GameEngine>(
             GameEngine2D::VideoSettings(window, 32, false, false, maxTextureSize), "Vistrel", true);
         GlTest::PinGlDriver();
+    }
+    // Loops a 2000 Hz tone into the sound server, whose null sink the
+    // capture hears.
+    void PlayTone() {
+        const std::string tone = dir.File("tone.wav");
+        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
+                                                                  AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 100.0)));
+        auto* audio = engine->Audio();
+        player = audio->CreatePlayBuffer(audio->GetWaveSound(tone));
+        player->SetLoop(true);
+        player->Play();
     }
     void WriteSettings(const std::string& text) { TestSupport::WriteBytes(dir.File("settings.txt"), text); }
     void StartSzene() {
@@ -78,6 +95,7 @@ protected:
     std::unique_ptr<GameEngine2D::GameEngine> engine;
     std::unique_ptr<Common::ConfigFile> settings;
     std::shared_ptr<Vistrel::Szene> szene;
+    std::shared_ptr<GameEngine2D::PlayBuffer> player;
     bool ran = false;
 };
 

@@ -17,8 +17,7 @@ using Vistrel::Data;
 
 namespace {
 
-// 2000 Hz lies in band 26 (bins 62.2 to 66.9 of 31.25 Hz).
-constexpr size_t ToneBand = 26;
+using SzeneTest::ToneBand;
 
 class SzeneAudio : public SzeneTest::Fixture {
 protected:
@@ -27,15 +26,6 @@ protected:
         REQUIRE_SOUND_SERVER();
         SzeneTest::Fixture::SetUp();
         StartEngine();
-    }
-    void PlayTone() {
-        const std::string tone = dir.File("tone.wav");
-        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
-                                                                  AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 100.0)));
-        auto* audio = engine->Audio();
-        player = audio->CreatePlayBuffer(audio->GetWaveSound(tone));
-        player->SetLoop(true);
-        player->Play();
     }
     const Vistrel::DataMemory::Bands& Memory() const { return Data::Get().GetDataMemory().GetMemory(); }
     std::string Bands() const {
@@ -53,7 +43,6 @@ protected:
         return highest;
     }
 
-    std::shared_ptr<GameEngine2D::PlayBuffer> player;
 };
 
 }  // namespace

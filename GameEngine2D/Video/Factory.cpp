@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
+#include <SDL/SDL_ttf.h>
 
 #include <cstring>
 #include <exception>
@@ -229,6 +230,23 @@ uint32_t Factory::UploadSurface(SDL_Surface* surface) {
     // Later uploads of other code expect the default row length.
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return id;
+}
+
+std::shared_ptr<Surfaces> Factory::RenderDebugText(const std::string& text, int, int, int, int) {
+    TTF_Font* font = TTF_OpenFont("Vera.ttf", 18);
+    if (!font) throw Common::Error(std::string("Can't open font 'Vera.ttf': ") + TTF_GetError());
+    SDL_Color white;
+    white.r = 255;
+    white.g = 255;
+    white.b = 255;
+    white.unused = 0;
+    SurfaceHolder rendered(TTF_RenderUTF8_Blended(font, text.c_str(), white));
+    TTF_CloseFont(font);
+    if (!rendered.surface) throw Common::Error(std::string("Can't render debug text: ") + TTF_GetError());
+    SDL_SetAlpha(rendered.surface, 0, 255);
+    auto tiles = SplitIntoTiles(rendered.surface, text);
+    const Point2D size(static_cast<float>(rendered.surface->w), static_cast<float>(rendered.surface->h));
+    return std::make_shared<Surfaces>(text, std::move(tiles), size);
 }
 
 std::shared_ptr<Surfaces> Factory::CreateSurface(const std::string& id, Point2D size) {

@@ -83,6 +83,12 @@ public:
     // Deletes every tile's texture at once.
     virtual void DeleteSurfaces(const std::shared_ptr<Surfaces>& surfaces);
 
+    // The text in white, Vera.ttf at 18 points from the working folder, as one
+    // uncached picture whose tiles belong to the caller. The four numbers are
+    // not used. Throws Common::Error when the font cannot be opened or the
+    // text cannot be rendered (an empty text included).
+    virtual std::shared_ptr<Surfaces> RenderDebugText(const std::string& text, int, int, int, int);
+
     std::shared_ptr<Surfaces> LoadImage(const std::string& file, bool singleTexture);
     // Tiles of the picture (32-bit RGBA with the engine's masks), column by
     // column; on an error the tiles made so far.

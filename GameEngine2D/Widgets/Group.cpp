@@ -9,10 +9,15 @@
 #include "GameEngine2D/Widgets/Button.h"
 #include "GameEngine2D/Widgets/CheckBoxGroup.h"
 #include "GameEngine2D/Widgets/Checkbox.h"
+#include "GameEngine2D/Widgets/ColorEdit.h"
 #include "GameEngine2D/Widgets/Frame.h"
 #include "GameEngine2D/Widgets/Label.h"
 #include "GameEngine2D/Widgets/List.h"
+#include "GameEngine2D/Widgets/NumberEdit.h"
+#include "GameEngine2D/Widgets/NumbersEdit.h"
 #include "GameEngine2D/Widgets/Space.h"
+#include "GameEngine2D/Widgets/TextEdit.h"
+#include "GameEngine2D/Widgets/ValueBar.h"
 
 namespace GameEngine2D {
 
@@ -72,24 +77,32 @@ Group& Group::AddNodeButton(const std::shared_ptr<Node>& node, OnClickFunction o
     return *this;
 }
 
-Group& Group::AddTextEdit(const std::string&, const Common::Rect&, const std::string&) {
-    throw Common::Error("AddTextEdit: TextEdit is not built yet");
+Group& Group::AddTextEdit(const std::string& name, const Common::Rect& rect, const std::string& text) {
+    Adopt(std::make_shared<TextEdit>(GetFrame(), name, rect, text));
+    return *this;
 }
 
-Group& Group::AddNumberEdit(const std::string&, const Common::Rect&, const std::string&) {
-    throw Common::Error("AddNumberEdit: NumberEdit is not built yet");
+Group& Group::AddNumberEdit(const std::string& name, const Common::Rect& rect, const std::string& text) {
+    Adopt(std::make_shared<NumberEdit>(GetFrame(), name, rect, text));
+    return *this;
 }
 
-Group& Group::AddNumbersEdit(const std::string&, const Common::Rect&, int, NumberRange, const std::vector<float>&) {
-    throw Common::Error("AddNumbersEdit: NumbersEdit is not built yet");
+Group& Group::AddNumbersEdit(const std::string& name, const Common::Rect& rect, int count, NumberRange range,
+                             const std::vector<float>& values) {
+    Adopt(std::make_shared<NumbersEdit>(GetFrame(), name, rect, count, range, values));
+    return *this;
 }
 
-Group& Group::AddValueBar(const std::string&, const Common::Rect&, float, ValueChanged) {
-    throw Common::Error("AddValueBar: ValueBar is not built yet");
+Group& Group::AddValueBar(const std::string& name, const Common::Rect& rect, float maxValue,
+                          ValueChanged onValueChanged) {
+    Adopt(std::make_shared<ValueBar>(GetFrame(), name, rect, maxValue, std::move(onValueChanged)));
+    return *this;
 }
 
-Group& Group::AddColorEdit(const std::string&, const Common::Rect&, ColorChanged) {
-    throw Common::Error("AddColorEdit: ColorEdit is not built yet");
+Group& Group::AddColorEdit(const std::string& name, const Common::Rect& rect, ColorChanged onColorChanged) {
+    // The editor attaches itself to the frame; it is no control of any group.
+    ColorEdit::Create(GetFrame(), name, rect, std::move(onColorChanged));
+    return *this;
 }
 
 Group& Group::AddCheckbox(const std::string& name, const std::string& text, const Point3D& pos, Validator validator,

@@ -393,3 +393,33 @@ TEST_F(FrameGl, ListsPageByHeight) {
     Pump({Motion(60, 60)});
     EXPECT_NO_THROW(frame->DisposeControls());
 }
+
+TEST_F(FrameGl, FieldsBarsAndColourEditorsJoinTheGroup) {
+    auto nested = Main()->AddCheckBoxGroup("nested", Rect(Point3D(0, 0, 0), Point3D(200, 150, 0)), true, true, nullptr);
+    Group& chained = Main()->AddTextEdit("text", Rect(Point3D(0, 0, 0), Point3D(80, 16, 0)), "abc")
+                         .AddNumberEdit("number", Rect(Point3D(0, 20, 0), Point3D(80, 16, 0)), "12")
+                         .AddNumbersEdit("numbers", Rect(Point3D(0, 40, 0), Point3D(80, 16, 0)), 2,
+                                         NumberRange{0.0f, 9.0f, 1}, {1.0f, 2.0f})
+                         .AddValueBar("bar", Rect(Point3D(0, 60, 0), Point3D(80, 10, 0)), 1.0f, nullptr);
+    EXPECT_EQ(&chained, Main().get());
+    const auto controls = Main()->GetControls();
+    ASSERT_EQ(controls.size(), 5u);
+    EXPECT_EQ(controls[1]->Name(), "ctrl_text");
+    EXPECT_EQ(controls[2]->Name(), "ctrl_number");
+    EXPECT_EQ(controls[3]->Name(), "ctrl_numbers");
+    EXPECT_EQ(controls[4]->GetWidgetType(), WidgetType::ValueBar);
+
+    // The colour editor is no control: its bars go to the main group.
+    Group& same = nested->AddColorEdit("colour", Rect(Point3D(10, 80, 0), Point3D(135, 36, 0)), nullptr);
+    EXPECT_EQ(&same, nested.get());
+    EXPECT_TRUE(nested->GetControls().empty());
+    EXPECT_EQ(nested->ChildCount(), 2);
+    EXPECT_NE(Main()->FindControl("vb_Red"), nullptr);
+    EXPECT_NE(Main()->FindControl("vb_Green"), nullptr);
+    EXPECT_NE(Main()->FindControl("vb_Blue"), nullptr);
+    EXPECT_NE(frame->FindChild("colour"), nullptr);
+
+    Draw();
+    Pump({Motion(60, 45)});
+    EXPECT_NO_THROW(frame->DisposeControls());
+}

@@ -6,6 +6,7 @@
 #include "GameEngine2D/Scene/Scene.h"
 #include "GameEngine2D/Scene/SimpleFormNode.h"
 #include "GameEngine2D/Video/Data/SingleVertices.h"
+#include "GameEngine2D/Video/Data/Vertex.h"
 #include "GameEngine2D/Widgets/Frame.h"
 
 namespace GameEngine2D {
@@ -27,8 +28,13 @@ ValueBar::ValueBar(Frame* frame, const std::string& name, const Common::Rect& re
     : Control(frame, WidgetType::ValueBar, true, -1, name, Checked(name, rect).Position(), rect.Size()),
       valuePerPixel_(maxValue / rect.Size().X()),
       height_(rect.Size().Y()) {
+    const float width = rect.Size().X();
+    const Common::Color shade = Common::Color::ClampAdd(barColour_, Common::Color(-50, -50, -50, 0));
     vertices_ = std::make_shared<SingleVertices>(4);
-    SetFillWidth(rect.Size().X());
+    vertices_->SetColoredVertex(0, Point3D(0.0f, 0.0f, 0.0f), barColour_);
+    vertices_->SetColoredVertex(1, Point3D(0.0f, height_, 0.0f), shade);
+    vertices_->SetColoredVertex(2, Point3D(width, height_, 0.0f), shade);
+    vertices_->SetColoredVertex(3, Point3D(width, 0.0f, 0.0f), barColour_);
     valueNode_ = frame->GetScene()->NodeFactory()->CreateSimpleFormNode("valueNode", Point3D(0.0f, 0.0f, 0.0f),
                                                                          BasicShapeType::Quads, vertices_);
     AddChild(valueNode_, true);
@@ -59,11 +65,9 @@ void ValueBar::SetValue(float value, bool notify) {
 }
 
 void ValueBar::SetFillWidth(float width) {
-    const Common::Color shade = Common::Color::ClampAdd(barColour_, Common::Color(-50, -50, -50, 0));
-    vertices_->SetColoredVertex(0, Point3D(0.0f, 0.0f, 0.0f), barColour_);
-    vertices_->SetColoredVertex(1, Point3D(0.0f, height_, 0.0f), shade);
-    vertices_->SetColoredVertex(2, Point3D(width, height_, 0.0f), shade);
-    vertices_->SetColoredVertex(3, Point3D(width, 0.0f, 0.0f), barColour_);
+    // Only the right edge moves; the vertices stay, colours and all.
+    vertices_->GetVertex(2)->SetPosition(Point3D(width, height_, 0.0f));
+    vertices_->GetVertex(3)->SetPosition(Point3D(width, 0.0f, 0.0f));
 }
 
 }  // namespace GameEngine2D

@@ -64,6 +64,8 @@ struct QuadFactory {
     Color highlight{250, 250, 0, 255};
     Color checkMark{0, 220, 0, 255};
     bool soundNode = false;
+    // Groups get parts too unless told otherwise.
+    bool decorateGroups = true;
     // "type/part ctrl_name" for every request.
     std::vector<std::string> asked;
 
@@ -72,6 +74,7 @@ struct QuadFactory {
             asked.push_back(std::to_string(static_cast<int>(type)) + "/" + std::to_string(static_cast<int>(part)) +
                             " " + control.Name());
             const Point3D size = control.Size();
+            if (type == WidgetType::Group && !decorateGroups) return nullptr;
             switch (part) {
                 case WidgetNodeType::Background:
                     return std::make_shared<ColorNode>(control.Name() + "_bg",

@@ -44,9 +44,10 @@ Button::Parts Button::MakeParts(Frame* frame, const std::string& name, const std
 
 namespace {
 
-const std::shared_ptr<Node>& Checked(const std::shared_ptr<Node>& node) {
+// Every argument taken from the node checks it: their order is unspecified.
+const Node& Checked(const std::shared_ptr<Node>& node) {
     if (!node) throw Common::IllegalArgument("node is null");
-    return node;
+    return *node;
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ Button::Button(Frame* frame, const Point3D& pos, std::function<void()> onClick, 
 }
 
 Button::Button(Frame* frame, const std::shared_ptr<Node>& node, std::function<void()> onClick)
-    : Control(frame, WidgetType::Button, true, -1, Checked(node)->Name(), node->Position(), node->Size()),
+    : Control(frame, WidgetType::Button, true, -1, Checked(node).Name(), Checked(node).Position(),
+              Checked(node).Size()),
       pictureNode_(node) {
     node->SetPosition(Point3D(0.0f, 0.0f, 0.0f));
     AddChild(node, true);

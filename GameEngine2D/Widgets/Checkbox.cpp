@@ -25,9 +25,10 @@ std::shared_ptr<Node> MakeLabel(Frame* frame, const std::string& name, const std
     return factory.CreatePictureNodeFromFile(picturePath, Point3D(0.0f, 0.0f, 0.1f));
 }
 
-const std::shared_ptr<Node>& Checked(const std::shared_ptr<Node>& node) {
+// Every argument taken from the label checks it: their order is unspecified.
+const Node& Checked(const std::shared_ptr<Node>& node) {
     if (!node) throw Common::IllegalArgument("labelNode is null");
-    return node;
+    return *node;
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ Checkbox::Checkbox(Frame* frame, const std::string& name, const std::string& tex
 
 Checkbox::Checkbox(Frame* frame, const std::shared_ptr<Node>& labelNode, Validator validator, WidgetType type,
                    int32_t controlId)
-    : Checkbox(frame, Checked(labelNode), labelNode->Name() + "_checkBox", labelNode->Position(),
+    : Checkbox(frame, labelNode, Checked(labelNode).Name() + "_checkBox", Checked(labelNode).Position(),
                std::move(validator), type, controlId, "") {
     // The box took the label's place.
     labelNode_->SetPosition(Point3D(0.0f, 0.0f, 0.0f));

@@ -313,6 +313,9 @@ TEST_F(WidgetLogic, GroupAddsReturnsAndLookups) {
               "Angefordertes Control inner_checkBox ist nicht vorhanden");
     EXPECT_EQ(ErrorOf([&] { group->GetControlById(7); }), "ControlId 7 not found in Group: ctrl_panel_mainGroup");
     EXPECT_EQ(ErrorOf([&] { group->RemoveControl(nullptr); }), "Can't remove 'null' in this.controls");
+    EXPECT_EQ(ErrorOf([&] { group->AddNodeButton(nullptr, nullptr); }), "node is null");
+    EXPECT_EQ(ErrorOf([&] { group->AddNodeCheckbox(nullptr, nullptr, WidgetType::Checkbox, 1, false); }),
+              "labelNode is null");
     EXPECT_EQ(group->GetControls().size(), 5u);
 
     // A validator may refuse the initial check.

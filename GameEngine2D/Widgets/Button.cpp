@@ -44,7 +44,7 @@ Button::Parts Button::MakeParts(Frame* frame, const std::string& name, const std
 
 namespace {
 
-// Every argument taken from the node checks it: their order is unspecified.
+// Every argument taken from the node checks it: arguments are evaluated in no fixed order.
 const Node& Checked(const std::shared_ptr<Node>& node) {
     if (!node) throw Common::IllegalArgument("node is null");
     return *node;

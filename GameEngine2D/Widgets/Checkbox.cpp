@@ -25,7 +25,7 @@ std::shared_ptr<Node> MakeLabel(Frame* frame, const std::string& name, const std
     return factory.CreatePictureNodeFromFile(picturePath, Point3D(0.0f, 0.0f, 0.1f));
 }
 
-// Every argument taken from the label checks it: their order is unspecified.
+// Every argument taken from the label checks it: arguments are evaluated in no fixed order.
 const Node& Checked(const std::shared_ptr<Node>& node) {
     if (!node) throw Common::IllegalArgument("labelNode is null");
     return *node;

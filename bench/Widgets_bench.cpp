@@ -6,6 +6,8 @@
 // adds drawing the panel and waiting for the GPU. BM_WidgetFrameTyping also
 // types into the focused text field every frame (a character, then
 // Backspace), so the field's text is rendered anew from the character cache.
+// BM_HiddenPanelFrame is the same frame with the panel hidden: what clearing,
+// swapping and waiting cost without any widget.
 // cpu_ms_per_frame is the CPU time of all the process's threads per frame.
 
 #include <GL/glew.h>
@@ -193,5 +195,19 @@ void BM_WidgetFrameTyping(benchmark::State& state) {
     Report(state, cpuStart);
 }
 BENCHMARK(BM_WidgetFrameTyping)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_HiddenPanelFrame(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    Panel panel;
+    panel.frame->SetVisible(false);
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        panel.Input();
+        panel.DrawFrame();
+        glFinish();
+    }
+    Report(state, cpuStart);
+}
+BENCHMARK(BM_HiddenPanelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -23,12 +23,11 @@ namespace {
 constexpr float kSwatchWidth = 32.0f;
 constexpr float kGap = 3.0f;
 
-const std::string& Logged(Frame* frame, const std::string& name, const Common::Rect& rect) {
+const std::string& Checked(Frame* frame, const std::string& name, const Common::Rect& rect) {
     if (frame == nullptr) throw Common::IllegalArgument("frame is null");
     if (!(rect.Size().X() - kSwatchWidth - kGap > 0.0f)) {
         throw Common::IllegalArgument("ColorEdit " + name + ": too narrow for its bars");
     }
-    Common::MyLog::Info("new Node: " + name);
     return name;
 }
 
@@ -47,26 +46,13 @@ std::shared_ptr<ColorEdit> ColorEdit::Create(Frame* frame, const std::string& na
 }
 
 ColorEdit::ColorEdit(Frame* frame, const std::string& name, const Common::Rect& rect, ColorChanged onColorChanged)
-    : EmptyNode(Logged(frame, name, rect), rect.Position(), rect.Size()), frame_(frame) {
+    : EmptyNode(Checked(frame, name, rect), rect.Position(), rect.Size()), frame_(frame) {
     const float width = rect.Size().X();
     const float height = rect.Size().Y();
     const float barW = width - kSwatchWidth - kGap;
     const float barH = (height - 6.0f) / 3.0f;
     const Point3D position = Position();
-    Group& group = *frame->GetMainGroup();
-    // The bars are kept as made, not looked up by name: a control of the same
-    // name already in the group must not take their place.
-    auto addBar = [&](const char* barName, float y) {
-        group.AddValueBar(barName, Common::Rect(position.Add(Point3D(0.0f, y, 0.0f)), Point3D(barW, barH, 0.0f)),
-                          1.0f, nullptr);
-        auto bar = std::dynamic_pointer_cast<ValueBar>(group.GetControls().back());
-        bar->OnValueChanged().Add(this, &ColorEdit::OnBarChanged);
-        return bar;
-    };
-    redBar_ = addBar("vb_Red", 0.0f);
-    greenBar_ = addBar("vb_Green", barH + kGap);
-    blueBar_ = addBar("vb_Blue", 2.0f * (barH + kGap));
-
+    // Everything that may fail comes before the bars hold handlers on this editor.
     const Common::Color grey(128, 128, 128, 128);
     auto vertices = std::make_shared<SingleVertices>(4);
     vertices->SetColoredVertex(0, Point3D(0.0f, 0.0f, 0.0f), grey);
@@ -76,6 +62,19 @@ ColorEdit::ColorEdit(Frame* frame, const std::string& name, const Common::Rect& 
     colorRect_ = frame->GetScene()->NodeFactory()->CreateSimpleFormNode("colorRect", Point3D(barW + kGap, 0.0f, 0.0f),
                                                                          BasicShapeType::Quads, vertices);
     AddChild(colorRect_, true);
+    Group& group = *frame->GetMainGroup();
+    // The bars are kept as made, not looked up by name: a control of the same
+    // name already in the group must not take their place.
+    auto addBar = [&](const char* barName, float y) {
+        group.AddValueBar(barName, Common::Rect(position.Add(Point3D(0.0f, y, 0.0f)), Point3D(barW, barH, 0.0f)),
+                          1.0f, nullptr);
+        return std::dynamic_pointer_cast<ValueBar>(group.GetControls().back());
+    };
+    redBar_ = addBar("vb_Red", 0.0f);
+    greenBar_ = addBar("vb_Green", barH + kGap);
+    blueBar_ = addBar("vb_Blue", 2.0f * (barH + kGap));
+    for (const auto& bar : {redBar_, greenBar_, blueBar_}) bar->OnValueChanged().Add(this, &ColorEdit::OnBarChanged);
+
     if (onColorChanged) colorChanged_.AddHandler(this, "onColorChanged", std::move(onColorChanged));
 }
 

@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Runs the real vistrel program under a steady stream of synthetic mouse and
+# key input while it captures music from a PulseAudio null sink, then closes
+# it and reports per session how it ended. Each session has its own run
+# folder, Xvfb and PulseAudio server, so sessions can run side by side.
+#   bench/stress.sh [--build release|asan|tsan] [--seconds N] [--sessions K]
+#                   [--parallel P] [--seed S] [--keep DIR]
+# The folders of failed sessions are kept (under DIR when given); the exit
+# code is non-zero when any session died, hung or reported an error.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/setup.sh"
+ROOT="$VISTREL_ROOT"
+
+BUILD=release DURATION=60 SESSIONS=1 PARALLEL=1 SEED=1 KEEP=""
+usage() { sed -n 6,7p "${BASH_SOURCE[0]}" | sed 's/^# //'; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) BUILD="$2"; shift 2 ;;
+    --seconds) DURATION="$2"; shift 2 ;;
+    --sessions) SESSIONS="$2"; shift 2 ;;
+    --parallel) PARALLEL="$2"; shift 2 ;;
+    --seed) SEED="$2"; shift 2 ;;
+    --keep) KEEP="$2"; shift 2 ;;
+    *) usage ;;
+  esac
+done
+
+case "$BUILD" in
+  release) BUILD_DIR="$ROOT/build/stress-release"; OPTIONS=(-DCMAKE_BUILD_TYPE=Release) ;;
+  asan) BUILD_DIR="$ROOT/build/stress-asan"; OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON) ;;
+  tsan) BUILD_DIR="$ROOT/build/tsan"; OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON) ;;
+  *) usage ;;
+esac
+
+vistrel_install "${VISTREL_PACKAGES[@]}" xvfb xauth pulseaudio pulseaudio-utils xdotool xclip sox || exit 1
+# Shared machine: at most four compile jobs.
+cmake -S "$ROOT" -B "$BUILD_DIR" "${OPTIONS[@]}" -DVISTREL_TESTS=OFF >/dev/null || exit 1
+cmake --build "$BUILD_DIR" -j 4 --target vistrel >"$BUILD_DIR/stress-build.log" 2>&1 ||
+  { tail -30 "$BUILD_DIR/stress-build.log"; exit 1; }
+PROGRAM="$BUILD_DIR/vistrel"
+PRELOAD=""
+if [ "$BUILD" != release ]; then
+  # Libraries stay loaded until exit: the leak checker needs them to name a
+  # leak, and TSan stops the program when a library it ignores is unloaded.
+  PRELOAD="$BUILD_DIR/libkeep_loaded.so"
+  if [ ! "$PRELOAD" -nt "$ROOT/tests/support/KeepLibrariesLoaded.c" ]; then
+    gcc -shared -fPIC -O2 -o "$PRELOAD" "$ROOT/tests/support/KeepLibrariesLoaded.c" || exit 1
+  fi
+fi
+
+if [ -n "$KEEP" ]; then
+  mkdir -p "$KEEP" && BASE="$(cd "$KEEP" && pwd)"
+else
+  BASE="$(mktemp -d /tmp/vistrel-stress.XXXXXX)"
+fi
+
+# Our own music: tones, a chord, a sweep and noise bursts, 44100 Hz stereo.
+MUSIC="$BASE/music.wav"
+if [ ! -s "$MUSIC" ]; then
+  parts=()
+  add_part() { local f="$BASE/music-${#parts[@]}.wav"; sox -n -r 44100 -c 2 -b 16 "$f" synth "$@" gain -6 && parts+=("$f"); }
+  add_part 2 sine 220 sine 330
+  add_part 2 sine 261.63 sine 392 tremolo 6 60
+  add_part 0.4 pinknoise fade 0.01 0.4 0.3
+  add_part 3 sine 60-4000 sine 4000-60
+  add_part 0.3 whitenoise fade 0.01 0.3 0.25
+  add_part 2 square 110 square 164.81 tremolo 2 80
+  add_part 1 pluck 440 pluck 554.37
+  sox "${parts[@]}" "$MUSIC" && rm -f "${parts[@]}"
+fi
+
+KEYS=(a b c x y z q A Z 0 1 5 9 space period comma minus plus slash Return KP_Enter BackSpace Delete
+  Left Right Up Down Home End Prior Next Tab shift+Tab Escape Insert F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12
+  adiaeresis odiaeresis udiaeresis ssharp Adiaeresis ctrl+a ctrl+c ctrl+x ctrl+z shift+Left shift+End
+  shift+Home alt+x Super_L Shift_L Control_L Alt_L Caps_Lock Num_Lock KP_1 KP_Add Pause Print Menu)
+TEXTS=("song.wav" "Grüße aus Köln" "ÄÖÜäöüß €" "12.5" "-3" "0;0" "styles/aurora.txt" "x" "Label 1"
+  "$(printf '%060d' 7)" "tab	in text")
+
+# run_session N: one session; writes its report to its folder and marks it
+# passed there when nothing went wrong.
+run_session() {
+  local n="$1" dir="$BASE/session-$n"
+  rm -rf "$dir" && mkdir -p "$dir/run"
+  local pulse_dir; pulse_dir="$(mktemp -d /tmp/vistrel-stress-pulse.XXXXXX)"
+  local pids=() vpid="" rc="" status="" t0
+  cleanup() {
+    local i
+    [ -n "$vpid" ] && kill -KILL "$vpid" 2>/dev/null
+    # Newest first: the players before their sound server and display.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null; done
+    rm -rf "$pulse_dir"
+  }
+  trap cleanup EXIT
+  trap 'exit 1' TERM INT
+  RANDOM=$((SEED * 1000 + n))
+
+  # The run folder as run.sh prepares a new one.
+  cp -r "$ROOT/data/." "$dir/run/"
+  cp /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf "$dir/run/Vera.ttf"
+
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset 3>"$dir/display" \
+    >"$dir/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start" >"$dir/report.txt"; return 1; }
+  export DISPLAY=":$(cat "$dir/display")"
+
+  # The common desktop format; the sink's monitor is the default source.
+  cat >"$pulse_dir/default.pa" <<PA
+load-module module-null-sink sink_name=vistrel_null format=s16le rate=44100 channels=2
+load-module module-native-protocol-unix socket=$pulse_dir/native auth-anonymous=1
+set-default-sink vistrel_null
+set-default-source vistrel_null.monitor
+PA
+  HOME="$pulse_dir" XDG_RUNTIME_DIR="$pulse_dir" \
+    pulseaudio -n -F "$pulse_dir/default.pa" --daemonize=no --exit-idle-time=-1 \
+    --disallow-exit --use-pid-file=no --system=no >"$dir/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER="unix:$pulse_dir/native"
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >"$dir/report.txt"; return 1; }
+
+  (
+    trap 'kill $player 2>/dev/null; exit 0' TERM
+    while :; do paplay "$MUSIC" & player=$!; wait $player; done
+  ) >"$dir/music.log" 2>&1 &
+  pids+=($!)
+  printf 'song.wav' >"$dir/clipboard.txt"
+  xclip -quiet -selection clipboard -i "$dir/clipboard.txt" >/dev/null 2>&1 &
+  pids+=($!)
+
+  local env=(env -u LD_PRELOAD -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS -u TSAN_OPTIONS -u LP_NUM_THREADS)
+  local launcher=()
+  case "$BUILD" in
+    asan)
+      env+=(LD_PRELOAD="$PRELOAD" LP_NUM_THREADS=0
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:verify_asan_link_order=0"
+        LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1") ;;
+    tsan)
+      env+=(LD_PRELOAD="$PRELOAD" TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1:log_path=$dir/tsan")
+      # This kernel's address-space randomisation overlaps TSan's fixed layout.
+      launcher=(setarch "$(uname -m)" -R) ;;
+  esac
+  t0=$SECONDS
+  (cd "$dir/run" && exec "${env[@]}" "${launcher[@]}" "$PROGRAM" >"$dir/vistrel.out" 2>"$dir/vistrel.err") &
+  vpid=$!
+
+  local wid=""
+  for _ in $(seq 600); do
+    kill -0 "$vpid" 2>/dev/null || break
+    wid="$(xdotool search --name '^Vistrel$' 2>/dev/null | head -1)"
+    [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  local width=900 height=600 events=0
+  if [ -n "$wid" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(WIDTH|HEIGHT)=')"
+    width=$WIDTH height=$HEIGHT
+    xdotool mousemove --window "$wid" $((width / 2)) $((height / 2)) windowfocus "$wid" 2>/dev/null
+  fi
+
+  # Seeded random input, tens of events a second, logged for replay.
+  local deadline=$((SECONDS + DURATION)) r
+  x() { echo "$*" >>"$dir/input.log"; xdotool "$@" >/dev/null 2>&1; events=$((events + 1)); }
+  pos() { echo $((RANDOM % width)) $((RANDOM % height)); }
+  backspaces() { printf 'BackSpace %.0s' $(seq "$1"); }
+  while [ -n "$wid" ] && [ $SECONDS -lt $deadline ] && kill -0 "$vpid" 2>/dev/null; do
+    r=$((RANDOM % 100))
+    if [ $r -lt 25 ]; then x mousemove --window "$wid" $(pos)
+    elif [ $r -lt 37 ]; then x mousemove --window "$wid" $(pos) click $((1 + RANDOM % 5))
+    elif [ $r -lt 41 ]; then
+      x mousemove --window "$wid" $(pos) mousedown 1 mousemove --window "$wid" $(pos) \
+        mousemove --window "$wid" $(pos) mouseup 1
+    elif [ $r -lt 43 ]; then x mousemove --window "$wid" $(pos) mousedown 3 mousemove --window "$wid" $(pos) mouseup 3
+    elif [ $r -lt 73 ]; then x key "${KEYS[RANDOM % ${#KEYS[@]}]}"
+    elif [ $r -lt 78 ]; then x key --delay 5 $(backspaces $((1 + RANDOM % 80)))
+    elif [ $r -lt 88 ]; then x type --delay 8 "${TEXTS[RANDOM % ${#TEXTS[@]}]}"
+    elif [ $r -lt 95 ]; then x key ctrl+v
+    elif [ $r -lt 97 ]; then
+      # The reported sequence: a click into the picture, then a new file name.
+      x mousemove --window "$wid" $(pos) click 1 key End
+      x key --delay 2 $(backspaces 80)
+      x type --delay 8 "song.wav"
+      x mousemove --window "$wid" $(pos) click 1 mousemove --window "$wid" $(pos) click 1
+    else x mousemove --window "$wid" $(pos) click --repeat 2 --delay 40 1
+    fi
+    sleep "0.0$((RANDOM % 4))5"
+  done
+
+  # SDL turns SIGTERM into its quit event: the program's normal end.
+  local alive=0 limit=60 how
+  [ "$BUILD" = release ] || limit=180
+  if kill -0 "$vpid" 2>/dev/null; then
+    alive=1
+    kill -TERM "$vpid"
+    for _ in $(seq $((limit * 10))); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$vpid" 2>/dev/null; then kill -KILL "$vpid"; status="hung at exit (killed)"; fi
+  fi
+  wait "$vpid"; rc=$?; vpid=""
+  if [ -z "$status" ]; then
+    if [ $rc -gt 128 ]; then status="signal $((rc - 128)) ($(kill -l $((rc - 128))))"; else status="exit code $rc"; fi
+  fi
+  if [ -z "$wid" ]; then how="no window"; elif [ $alive = 1 ]; then how="survived"; else how="died"; fi
+
+  local failed=0
+  local pattern='ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|runtime error:|malloc\(\)|free\(\)|realloc\(\)|double free|corrupted|terminate called|Segmentation fault|FATAL: |CHECK failed|Sanitizer: library'
+  local logs=("$dir/vistrel.err" "$dir/vistrel.out")
+  compgen -G "$dir/tsan.*" >/dev/null && logs+=("$dir"/tsan.*)
+  {
+    echo "session $n: $how after $((SECONDS - t0)) s, $events input commands; $status"
+    if grep -qE "$pattern" "${logs[@]}"; then
+      failed=1
+      echo "  reports:"
+      grep -hoE "$pattern" "${logs[@]}" | sort | uniq -c | sed 's/^/   /'
+      grep -hE '^SUMMARY:' "${logs[@]}" | sort | uniq -c | sed 's/^/   /'
+    fi
+    [ -e "$dir/run/_error.txt" ] && { failed=1; echo "  _error.txt:"; head -5 "$dir/run/_error.txt" | sed 's/^/    /'; }
+    if [ "$how" != survived ] || [ $rc -ne 0 ]; then failed=1; fi
+    if [ $failed = 1 ]; then
+      echo "  stderr (last lines):"; tail -8 "$dir/vistrel.err" | sed 's/^/    /'
+      echo "  stdout (last lines):"; tail -4 "$dir/vistrel.out" | sed 's/^/    /'
+      if compgen -G "$dir/tsan.*" >/dev/null; then
+        echo "  TSan log (last lines):"; tail -n 3 "$dir"/tsan.* | sed 's/^/    /'
+      fi
+      echo "  kept: $dir"
+    fi
+  } >"$dir/report.txt"
+  if [ $failed = 0 ]; then rm -rf "$dir/run"; touch "$dir/passed"; fi
+}
+
+echo "vistrel ($BUILD): $SESSIONS session(s) of $DURATION s, $PARALLEL at a time, seed $SEED, in $BASE"
+session_pids=()
+trap 'kill "${session_pids[@]}" 2>/dev/null; wait; exit 1' INT TERM
+failures=0
+for n in $(seq "$SESSIONS"); do
+  while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do wait -n; done
+  run_session "$n" &
+  session_pids+=($!)
+done
+wait
+for n in $(seq "$SESSIONS"); do
+  cat "$BASE/session-$n/report.txt" 2>/dev/null || echo "session $n: no report"
+  if [ -e "$BASE/session-$n/passed" ]; then rm -rf "$BASE/session-$n"; else failures=$((failures + 1)); fi
+done
+echo "$((SESSIONS - failures)) of $SESSIONS session(s) passed"
+if [ $failures = 0 ] && [ -z "$KEEP" ]; then rm -rf "$BASE"; fi
+[ $failures = 0 ]

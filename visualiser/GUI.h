@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Color.h"
+#include "Common/Point2D.h"
+#include "Common/Point3D.h"
+#include "Common/Vector3.h"
+#include "GameEngine2D/Scene/Scene.h"
+#include "GameEngine2D/Widgets/_common.h"
+#include "visualiser/Data/StyleData.h"
+
+namespace GameEngine2D {
+class Button;
+class Checkbox;
+class Frame;
+class GameEngine;
+class Label;
+class List;
+class Node;
+class NumberEdit;
+class NumbersEdit;
+class PictureNode;
+class TextEdit;
+class TextNode;
+class Texture;
+class ValueBar;
+}  // namespace GameEngine2D
+
+namespace Vistrel {
+
+class GuiLabels;
+class GuiModifier;
+class GuiStyle;
+class GuiStyleColor;
+class IStyleable;
+class ViewData;
+class ViewModifier;
+class WaveNode;
+
+// The control-panel scene, drawn after the application scene: the left panel
+// with the style and object lists, the information, video and helper panels,
+// the editors, the one-line message display and the analysis views. It also
+// paints the background of every control of its frames.
+class GUI : public GameEngine2D::Scene {
+public:
+    static constexpr const char* SceneName = "GUI";
+    // A message is hidden by the first refresh after this much scene clock.
+    static constexpr uint32_t MessageDuration = 5000;
+    static constexpr uint32_t RefreshInterval = 1000;
+    static constexpr float MainFrameWidth = 132.0f;
+    // The main panel shows while the mouse is left of its width plus this.
+    static constexpr float MouseMargin = 32.0f;
+    static constexpr float FadeFallback = 2.0f;
+
+    // Needs the application context and its scene (font, screen size, memory
+    // shape, the session's wave path). Errors pass through.
+    explicit GUI(GameEngine2D::GameEngine* engine);
+    ~GUI() override;
+
+    virtual std::shared_ptr<WaveNode> GetWaveNode() const;
+    // Grey; red when isError; green when isOk (isOk wins).
+    virtual void ShowMessage(const std::string& text, bool isError, bool isOk);
+    virtual void DeleteStyle();
+    // Errors reach the caller.
+    virtual void SaveNewStyle(const StyleDataPtr& style);
+    virtual void SaveOverStyle(const StyleDataPtr& style, const std::string& name);
+    // Null when no object is chosen in "Objects".
+    virtual IStyleable* GetSelectedStyleable() const { return selectedStyleable_; }
+    // Rebuilds "Styles" and applies the checked style at once.
+    virtual void UpdateStyleList();
+    virtual void UpdateSpeedBars(const Common::Vector3& decay);
+    virtual void ShowRecordProgress(float total, float elapsed);
+    virtual void SetWaveProgress(float duration, float position);
+    virtual void OnRecordingDone();
+    // full: the label step is done, recording may start.
+    virtual void UpdateTimeLine(bool full);
+    // A child of the scene's root.
+    virtual void AddNode(const std::shared_ptr<GameEngine2D::Node>& node);
+    virtual void ShowModifierMonitor(const StyleDataModifierPtr& modifier);
+    // "1. Load" and "2. Labels...".
+    virtual void LoadWaveFile();
+    virtual void ShowLabels();
+    // The per-frame refresh.
+    virtual void UpdateValues();
+    // The background, highlight and check mark of a control, or null.
+    virtual std::shared_ptr<GameEngine2D::Node> CreateWidgetNode(GameEngine2D::WidgetType type,
+                                                                 GameEngine2D::WidgetNodeType part,
+                                                                 GameEngine2D::Control& control);
+    // A box 5 px wider and 3 px taller than size, from colour at the top to
+    // a lighter colour at the bottom, at (-2, -1) of its parent.
+    virtual std::shared_ptr<GameEngine2D::Node> CreateColouredQuad(const std::string& name,
+                                                                   const Common::Point3D& size,
+                                                                   const Common::Color& color);
+
+    void OnBeforeRender() override;
+
+    // What the editors' frames get.
+    GameEngine2D::WidgetNodeFactory GetWidgetNodeFactory();
+    float GetLineHeight() const { return lineHeight_; }
+    Common::Point2D GetScreenResolution() const { return screenResolution_; }
+    const std::string& GetCurrentStyleName() const { return currentStyleName_; }
+    bool IsWaveLoaded() const { return waveLoaded_; }
+
+    std::shared_ptr<GameEngine2D::Frame> GetMainFrame() const { return mainFrame_; }
+    std::shared_ptr<GameEngine2D::Frame> GetInfoSpace() const { return infoSpace_; }
+    std::shared_ptr<GameEngine2D::Frame> GetVideoSpace() const { return videoSpace_; }
+    std::shared_ptr<GameEngine2D::Frame> GetDevSpace() const { return devSpace_; }
+    std::shared_ptr<GameEngine2D::Frame> GetAudioFrame() const { return audioFrame_; }
+    std::shared_ptr<GameEngine2D::Frame> GetBackgroundFrame() const { return backgroundFrame_; }
+    std::shared_ptr<GuiStyle> GetStyleFrame() const { return styleFrame_; }
+    std::shared_ptr<GuiStyleColor> GetColourEditor() const { return colourEditor_; }
+    std::shared_ptr<GuiModifier> GetModifierEditor() const { return modifierEditor_; }
+    std::shared_ptr<GuiLabels> GetLabelEditor() const { return labelEditor_; }
+    std::shared_ptr<ViewData> GetViewDataRaw() const { return viewDataRaw_; }
+    std::shared_ptr<ViewData> GetViewDataLimited() const { return viewDataLimited_; }
+    std::shared_ptr<ViewModifier> GetViewModifier() const { return viewModifier_; }
+    std::shared_ptr<GameEngine2D::TextNode> GetMessageLine() const { return messageLine_; }
+    std::shared_ptr<GameEngine2D::PictureNode> GetDevPicture() const { return devPicture_; }
+
+private:
+    void BuildMainFrame();
+    void BuildInfoSpace();
+    void BuildVideoSpace();
+    void BuildDevSpace();
+    void BuildHiddenFrames();
+    std::shared_ptr<GameEngine2D::Frame> MakeFrame(const std::string& name, Common::Point2D position,
+                                                   Common::Point2D size, bool visible);
+    uint32_t SceneTime() const;
+
+    void OnVisualSelected(const std::vector<uint16_t>& ids);
+    void OnStyleSelected(const std::vector<uint16_t>& ids);
+    void OnInfoToggled(bool on);
+    void OnVideoToggled(bool on);
+    void OnDevToggled(bool on);
+    void PlaceVideoSpace();
+    void OnAutoVolumeToggled(bool on);
+    void OnUseManualVolume();
+    void OnLimiterChanged(GameEngine2D::TextEdit* field);
+    void OnSpeedChanged(GameEngine2D::ValueBar* bar, float value);
+    void OnPictureFormatChanged(const std::vector<uint16_t>& ids);
+    void OnRecordVideo();
+    void OnScreenshot();
+    void OnExit();
+    void LoadWave(const std::string& path);
+    void ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id);
+    void ShowDevTexture(const std::shared_ptr<GameEngine2D::Texture>& texture);
+    void SetLabelText(const std::shared_ptr<GameEngine2D::Label>& label, const std::string& text);
+    void HideStyleEditors();
+
+    Common::Point2D screenResolution_;
+    std::shared_ptr<GameEngine2D::Frame> mainFrame_;
+    std::shared_ptr<GuiStyle> styleFrame_;
+    std::shared_ptr<GameEngine2D::Frame> audioFrame_;
+    std::shared_ptr<GameEngine2D::Frame> backgroundFrame_;
+    std::shared_ptr<GameEngine2D::Frame> infoSpace_;
+    std::shared_ptr<GameEngine2D::Frame> videoSpace_;
+    std::shared_ptr<GameEngine2D::Button> labelsButton_;
+    std::shared_ptr<GameEngine2D::Button> recordButton_;
+    std::shared_ptr<GameEngine2D::Label> recordProgressLabel_;
+    std::shared_ptr<GameEngine2D::Frame> devSpace_;
+    std::shared_ptr<ViewData> viewDataRaw_;
+    std::shared_ptr<ViewData> viewDataLimited_;
+    std::shared_ptr<ViewModifier> viewModifier_;
+    std::shared_ptr<GameEngine2D::List> visualList_;
+    std::shared_ptr<GameEngine2D::List> styleList_;
+    std::shared_ptr<GameEngine2D::NumberEdit> fadeEdit_;
+    uint32_t lastRefreshTime_ = 0;
+    int32_t frameCount_ = 0;
+    IStyleable* selectedStyleable_ = nullptr;
+    std::shared_ptr<GameEngine2D::Label> picInfoLabel_;
+    std::shared_ptr<GameEngine2D::TextEdit> picPathEdit_;
+    float lineHeight_ = 0.0f;
+    std::string currentStyleName_;
+    std::shared_ptr<GameEngine2D::TextNode> messageLine_;
+    uint32_t messageTime_ = 0;
+    std::shared_ptr<GuiModifier> modifierEditor_;
+    std::shared_ptr<GuiLabels> labelEditor_;
+    std::shared_ptr<GuiStyleColor> colourEditor_;
+    bool screenshotPending_ = false;
+    std::shared_ptr<WaveNode> waveNode_;
+    std::shared_ptr<GameEngine2D::PictureNode> devPicture_;
+    bool waveLoaded_ = false;
+};
+
+}  // namespace Vistrel

@@ -143,7 +143,8 @@ std::shared_ptr<Scene> GameEngine::CreateScene(const std::string& name) {
 
 void GameEngine::DoOneScreenshot(const std::string& prefix) {
     screenshotPending_ = true;
-    filePrefix_ = prefix;
+    // Its own prefix: a recording's frames keep theirs.
+    screenshotPrefix_ = prefix;
 }
 
 void GameEngine::StartRecording(const std::string& prefix) {
@@ -223,15 +224,15 @@ void GameEngine::Run() {
     }
 }
 
-std::string GameEngine::NextPictureName() {
+std::string GameEngine::NextPictureName(const std::string& prefix) {
     const std::string name =
-        filePrefix_ + Helper::IntToString(fileCounter_, 0) + (bmpCapture_ ? ".bmp" : ".png");
+        prefix + Helper::IntToString(fileCounter_, 0) + (bmpCapture_ ? ".bmp" : ".png");
     fileCounter_ += 1;
     return name;
 }
 
 void GameEngine::QueueFrame(Point2D size) {
-    const std::string name = NextPictureName();
+    const std::string name = NextPictureName(filePrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
     // Encoding and writing run on the writer's thread; only the read-back
@@ -259,7 +260,7 @@ std::string GameEngine::FinishFrameWrites() {
 }
 
 void GameEngine::SavePicture(Point2D size) {
-    const std::string name = NextPictureName();
+    const std::string name = NextPictureName(screenshotPrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
     if (bmpCapture_) {

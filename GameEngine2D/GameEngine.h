@@ -91,7 +91,7 @@ protected:
 private:
     uint32_t Ticks() const;
     // The file name of the next picture; counts it.
-    std::string NextPictureName();
+    std::string NextPictureName(const std::string& prefix);
     // Saves the current frame under the next file number.
     void SavePicture(Common::Point2D size);
     // Reads the current frame back and hands it to the frame writer.
@@ -116,6 +116,7 @@ private:
     float simulatedTime_ = 0.0f;
     bool audioFellBack_ = false;
     std::string filePrefix_;
+    std::string screenshotPrefix_;
     bool bmpCapture_ = true;
     float recordFps_ = 60.0f;
     bool frameToggle_ = false;

@@ -14,6 +14,7 @@
 #include "visualiser/Data/DataLabels.h"
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/Data/StyleManager.h"
+#include "visualiser/GUI.h"
 #include "visualiser/System/Screen.h"
 #include "visualiser/Szene.h"
 #include "visualiser/Visuals/FBdPlane.h"
@@ -136,7 +137,9 @@ float Data::GetBandMax(bool peakHeld, int32_t from, int32_t to) {
 
 void Data::ApplyMemoryDecay(const Common::Vector3& decay) {
     memoryDecay_ = decay;
-    // Slot: the control panel shows the new decay (GUI.UpdateSpeedBars).
+    if (szene_ != nullptr) {
+        if (const auto gui = szene_->GetGui()) gui->UpdateSpeedBars(decay);
+    }
 }
 
 bool Data::IsPictureFile(const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/Color.h"
@@ -98,6 +100,10 @@ public:
 
     void OnBeforeRender() override;
 
+    // A field's number when its whole text, blanks around it aside, is one
+    // finite decimal number (no locale); none otherwise.
+    static std::optional<float> ReadNumber(std::string_view text);
+
     // What the editors' frames get.
     GameEngine2D::WidgetNodeFactory GetWidgetNodeFactory();
     float GetLineHeight() const { return lineHeight_; }
@@ -184,6 +190,19 @@ private:
     std::shared_ptr<WaveNode> waveNode_;
     std::shared_ptr<GameEngine2D::PictureNode> devPicture_;
     bool waveLoaded_ = false;
+
+    // Controls the flows reach directly.
+    std::shared_ptr<GameEngine2D::Checkbox> devCheckbox_;
+    std::shared_ptr<GameEngine2D::ValueBar> speedBar_;
+    std::shared_ptr<GameEngine2D::ValueBar> speed2Bar_;
+    std::shared_ptr<GameEngine2D::NumberEdit> manualLevelEdit_;
+    std::shared_ptr<GameEngine2D::TextEdit> wavePathEdit_;
+    std::shared_ptr<GameEngine2D::Label> fpsLabel_;
+    std::shared_ptr<GameEngine2D::Label> levelLabel_;
+    std::shared_ptr<GameEngine2D::Label> audioLabel_;
+    std::shared_ptr<GameEngine2D::Label> timeLineLabel_;
+    std::shared_ptr<GameEngine2D::Label> waveInfoLabel_;
+    std::shared_ptr<GameEngine2D::Label> recordInfoLabel_;
 };
 
 }  // namespace Vistrel

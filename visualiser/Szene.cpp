@@ -25,6 +25,7 @@
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/Data/StyleData.h"
 #include "visualiser/Data/StyleManager.h"
+#include "visualiser/GUI.h"
 #include "visualiser/System/ApplicationShaders.h"
 #include "visualiser/System/Screen.h"
 #include "visualiser/System/ScreenLabels.h"
@@ -82,7 +83,9 @@ void Szene::Build() {
 
     Activate(false);
 
-    // To be wired: gui := new GUI(engine); engine.AddScene(gui).
+    gui_ = std::make_shared<GUI>(&engine);
+    // Updated and drawn after this scene in every frame.
+    engine.AddScene(gui_);
 
     MyLog::Info("init screen");
     screen_ = std::make_shared<Screen>(*this, visual_, [this] { return IsRecording(); });
@@ -104,9 +107,7 @@ void Szene::Build() {
 
     MyLog::Info("init styles");
     data.CreateStyleManager();
-    // Until the control panel lists the styles, the first one is applied at
-    // once, as its first list update would.
-    ApplyFirstStyle();
+    gui_->UpdateStyleList();
 
     MyLog::Info("init Videorendering FBO");
     videoResolution_ = data.GetVideoResolution();
@@ -131,7 +132,8 @@ void Szene::Build() {
     // The labels are drawn into the video frame at its scale.
     screenLabels_ = std::make_shared<ScreenLabels>(*this);
     videoScaleNode_->AddChild(screenLabels_, true);
-    // To be wired: gui->AddNode(screenLabels_), so the panel shows them too.
+    // The labels show over the control panel as well.
+    gui_->AddNode(screenLabels_);
 
     // The session's clock is the engine's, fixed-step while recording.
     if (RecordSession* session = data.GetRecordSession()) {
@@ -140,8 +142,9 @@ void Szene::Build() {
         hooks.framesFolderSetting = [] { return Data::Get().GetSaveVideoFramesTo(); };
         hooks.setOverlayLabels = [this](const DataLabels& labels) { screenLabels_->SetDataLabels(labels); };
         hooks.updateOverlay = [this](float t) { screenLabels_->UpdateLabels(t); };
-        // To be wired: the control panel (showRecordProgress,
-        // setWaveProgress, onRecordingDone).
+        hooks.showRecordProgress = [this](float total, float elapsed) { gui_->ShowRecordProgress(total, elapsed); };
+        hooks.setWaveProgress = [this](float length, float position) { gui_->SetWaveProgress(length, position); };
+        hooks.onRecordingDone = [this] { gui_->OnRecordingDone(); };
         session->SetHooks(std::move(hooks));
     }
 
@@ -155,21 +158,14 @@ void Szene::Build() {
     MyLog::Info("Init Vistrel done", true);
 }
 
-void Szene::ShowMessage(const std::string& text, bool isError, bool) {
-    // To be wired: gui->ShowMessage(text, isError, isOk).
+void Szene::ShowMessage(const std::string& text, bool isError, bool isOk) {
+    // The console keeps a trace of what the panel showed.
     if (isError) {
         MyLog::Warning(text);
     } else {
         MyLog::Info(text, true);
     }
-}
-
-void Szene::ApplyFirstStyle() {
-    StyleManager* manager = Data::Get().GetStyleManager();
-    if (manager == nullptr) return;
-    const std::vector<StyleDataPtr> styles = manager->GetStyles();
-    if (styles.empty()) return;
-    manager->SetStyle(styles.front()->GetName(), 0.0f);
+    gui_->ShowMessage(text, isError, isOk);
 }
 
 RecordSession& Szene::Session() const {

@@ -21,6 +21,7 @@ namespace Vistrel {
 
 class DataProcessor;
 class FBdPlane;
+class GUI;
 class RecordSession;
 class Screen;
 class ScreenLabels;
@@ -55,6 +56,8 @@ public:
     virtual void OnEventScreenSizeChanged(Common::Point2D size);
     virtual std::shared_ptr<FBdPlane> GetVisual() const { return visual_; }
     virtual std::shared_ptr<Screen> GetScreen() const { return screen_; }
+    // The control panel; null only while the scene is being built.
+    virtual std::shared_ptr<GUI> GetGui() const { return gui_; }
     virtual Common::Point2D GetScreenSize() const { return screenSize_; }
     virtual void ResetAudioInput(int sampleRate);
     virtual DataProcessor* GetDataProcessor() const { return dataProcessor_.get(); }
@@ -92,12 +95,11 @@ public:
 private:
     // Everything after the base scene: needs shared ownership of this scene.
     void Build();
-    // Until the control panel exists its messages go to the log.
+    // On the control panel and in the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;
-    void ApplyFirstStyle();
 
-    // To be wired: gui (control-panel scene).
+    std::shared_ptr<GUI> gui_;
     bool recording_ = false;
     std::shared_ptr<GameEngine2D::CustomAnimation> clock_;
     uint32_t lastTick_ = 0;

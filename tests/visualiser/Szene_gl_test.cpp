@@ -21,6 +21,7 @@
 #include "visualiser/Data/IStyleable.h"
 #include "visualiser/Data/StyleChanger.h"
 #include "visualiser/Data/RecordSession.h"
+#include "visualiser/GUI.h"
 #include "visualiser/System/ApplicationShaders.h"
 #include "visualiser/System/ScreenLabels.h"
 
@@ -231,7 +232,11 @@ TEST_F(SzeneGl, RecordingRunsTheSessionScalesTheLabelsAndEndsByItself) {
     // The session handed its labels to the overlay and played them.
     const auto overlay = szene->GetScreenLabels();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->Parent(), szene->GetVideoScaleNode().get());
+    // Under the video scale for the frames and on the control panel for the window.
+    const auto& scaled = szene->GetVideoScaleNode()->Children();
+    EXPECT_NE(std::find(scaled.begin(), scaled.end(), overlay), scaled.end());
+    const auto& onPanel = szene->GetGui()->Root()->Children();
+    EXPECT_NE(std::find(onPanel.begin(), onPanel.end(), overlay), onPanel.end());
     const auto titleNode = overlay->FindLabelNode(0);
     ASSERT_NE(titleNode, nullptr);
     const auto texts = Texts();

@@ -72,6 +72,11 @@ void RecordSession::SetWaveFile(const std::string& path) {
     if (reader->GetChannels() != 1) {
         throw Common::Error("Wave file " + path + " is not Mono");
     }
+    // The wave view needs one sample per column at least.
+    if (reader->GetSampleCount() < MinSampleCount) {
+        throw Common::Error("Wave-File too short: " + std::to_string(reader->GetSampleCount()) + " samples, at least " +
+                            std::to_string(MinSampleCount));
+    }
     // A width the reader cannot serve fails here, before the session would
     // hand out a reader that fails on every tick.
     songLength_ = reader->GetDuration();

@@ -23,6 +23,8 @@ public:
     static constexpr const char* DefaultWaveFile = "C://_recordTest//song.wav";
     // Samples per tick: always enough for the full 46 bands.
     static constexpr int32_t BlockSize = 800;
+    // Shorter songs are refused: the wave view draws 512 columns.
+    static constexpr int32_t MinSampleCount = 512;
 
     // What a run needs from the engine, the scene and the control panel.
     // Empty functions are not called; an empty clock reads 0.
@@ -58,7 +60,8 @@ public:
     virtual std::string GetWaveFile() const;
     // Keeps the path and opens it. Throws "invalid Path: " + setting when the
     // frames folder setting names no folder, the reader's errors, and
-    // "Wave file " + path + " is not Mono"; after any error there is no reader
+    // "Wave file " + path + " is not Mono", "Wave-File too short: " + n +
+    // " samples, at least 512"; after any error there is no reader
     // and the song length is 0.
     virtual void SetWaveFile(const std::string& path);
     // Begins a run at the current engine time. Throws

@@ -307,7 +307,7 @@ void GuiLabels::Snap(Math::SnapEdge edge) {
     if (!node) return;
     const Point3D size = node->Size();
     const Vector3 position = Math::Snap(edge, label->GetPosition(), Common::Point2D(size.X(), size.Y()),
-                                        Data::Get().GetSzene()->GetScreenSize(), snapMargin_);
+                                        Data::Current()->GetSzene()->GetScreenSize(), snapMargin_);
     positionEdit_->SetValues(ToValues(position), true);
 }
 
@@ -321,7 +321,8 @@ void GuiLabels::BeforeSongStart() { ApplyTiming(Math::BeforeSongStart()); }
 
 void GuiLabels::AfterSongEnd() {
     if (!Current()) return;
-    RecordSession* session = Data::Get().GetRecordSession();
+    Data* data = Data::Current();
+    RecordSession* session = data ? data->GetRecordSession() : nullptr;
     ApplyTiming(Math::AfterSongEnd(session ? session->GetSongLength() : 0.0f));
 }
 

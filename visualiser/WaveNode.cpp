@@ -160,6 +160,9 @@ void WaveNode::SetWaveFile(const std::shared_ptr<const VideoRecWaveFile>& reader
                                     : 128.0f / static_cast<float>(maxDeviation);
 
     MyLog::Info("Create Wave-Texture");
+    // Drawn outside the frame: the last drawing may have left another blend
+    // function behind (a visual's blend pair), which would lose the outline.
+    engine_->Video()->SetBlendFunction(GameEngine2D::BlendFunction(6, 7));
     fbo_->SetActive(true);
     try {
         for (int pass = 0; pass < Columns / PassColumns; ++pass) {

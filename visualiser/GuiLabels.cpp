@@ -271,23 +271,23 @@ void GuiLabels::Step(int32_t delta) {
 
 void GuiLabels::AddPreset(Math::Preset preset) {
     if (!labels_) return;
-    const Math::PresetSpec spec = Math::GetPreset(preset);
-    switch (static_cast<Label_Type>(spec.kind)) {
+    const Math::PresetPlan plan = Math::GetPreset(preset);
+    switch (static_cast<Label_Type>(plan.kind)) {
         case Label_Type::Text:
-            labels_->AddTextLabel(spec.font, spec.fontSize, spec.text, spec.color);
+            labels_->AddTextLabel(plan.font, plan.fontSize, plan.text, plan.color);
             break;
         case Label_Type::Picture:
-            labels_->AddPicLabel(spec.picFile);
+            labels_->AddPicLabel(plan.picFile);
             break;
         case Label_Type::Style:
-            labels_->AddStyleLabel(spec.styleName);
+            labels_->AddStyleLabel(plan.styleName);
             break;
     }
     Refresh();
     SetCurrentLabel(labels_->GetLabelCount() - 1);
-    for (const auto edge : spec.snaps) Snap(edge);
-    if (spec.timing == Math::TimingPreset::BeforeSongStart) BeforeSongStart();
-    if (spec.timing == Math::TimingPreset::AfterSongEnd) AfterSongEnd();
+    for (const auto edge : plan.snaps) Snap(edge);
+    if (plan.timing == Math::TimingPreset::BeforeSongStart) BeforeSongStart();
+    if (plan.timing == Math::TimingPreset::AfterSongEnd) AfterSongEnd();
 }
 
 void GuiLabels::DeleteLabel() {

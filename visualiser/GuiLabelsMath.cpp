@@ -19,39 +19,39 @@ float Whole(float value) { return static_cast<float>(Common::Helper::ToIntSatura
 
 std::string GuiLabelsMath::ProductLine() { return "visualization: Vistrel 0.72 - vistrel.example.org"; }
 
-GuiLabelsMath::PresetSpec GuiLabelsMath::GetPreset(Preset preset) {
-    PresetSpec spec;
+GuiLabelsMath::PresetPlan GuiLabelsMath::GetPreset(Preset preset) {
+    PresetPlan plan;
     switch (preset) {
         case Preset::Text:
-            spec.kind = Kind(Label_Type::Text);
-            spec.font = LabelFont;
-            spec.fontSize = 20;
-            spec.text = "music: Artist - Song";
-            spec.color = Common::Vector3(1.0f, 1.0f, 1.0f);
-            spec.snaps = {SnapEdge::VerticalCentre, SnapEdge::Left};
-            spec.timing = TimingPreset::BeforeSongStart;
+            plan.kind = Kind(Label_Type::Text);
+            plan.font = LabelFont;
+            plan.fontSize = 20;
+            plan.text = "music: Artist - Song";
+            plan.color = Common::Vector3(1.0f, 1.0f, 1.0f);
+            plan.snaps = {SnapEdge::VerticalCentre, SnapEdge::Left};
+            plan.timing = TimingPreset::BeforeSongStart;
             break;
         case Preset::ProductLine:
-            spec.kind = Kind(Label_Type::Text);
-            spec.font = LabelFont;
-            spec.fontSize = 12;
-            spec.text = ProductLine();
-            spec.color = Common::Vector3(0.8f, 0.8f, 0.8f);
-            spec.snaps = {SnapEdge::Bottom, SnapEdge::Left};
-            spec.timing = TimingPreset::AfterSongEnd;
+            plan.kind = Kind(Label_Type::Text);
+            plan.font = LabelFont;
+            plan.fontSize = 12;
+            plan.text = ProductLine();
+            plan.color = Common::Vector3(0.8f, 0.8f, 0.8f);
+            plan.snaps = {SnapEdge::Bottom, SnapEdge::Left};
+            plan.timing = TimingPreset::AfterSongEnd;
             break;
         case Preset::Picture:
-            spec.kind = Kind(Label_Type::Picture);
-            spec.picFile = "daten/grafiken/logo.png";
-            spec.snaps = {SnapEdge::VerticalCentre, SnapEdge::Left};
-            spec.timing = TimingPreset::BeforeSongStart;
+            plan.kind = Kind(Label_Type::Picture);
+            plan.picFile = "daten/grafiken/logo.png";
+            plan.snaps = {SnapEdge::VerticalCentre, SnapEdge::Left};
+            plan.timing = TimingPreset::BeforeSongStart;
             break;
         case Preset::Style:
-            spec.kind = Kind(Label_Type::Style);
-            spec.styleName = "qxCircle";
+            plan.kind = Kind(Label_Type::Style);
+            plan.styleName = "qxCircle";
             break;
     }
-    return spec;
+    return plan;
 }
 
 Common::Vector3 GuiLabelsMath::Snap(SnapEdge edge, const Common::Vector3& position, const Common::Point2D& nodeSize,

@@ -32,7 +32,7 @@ public:
     };
 
     // What a preset adds and how it places and times the new label.
-    struct PresetSpec {
+    struct PresetPlan {
         int kind = 0;  // Label_Type as int
         std::string font;
         int32_t fontSize = 0;
@@ -44,7 +44,7 @@ public:
         TimingPreset timing = TimingPreset::None;
     };
 
-    static PresetSpec GetPreset(Preset preset);
+    static PresetPlan GetPreset(Preset preset);
     // The one-line credit the product-line preset shows.
     static std::string ProductLine();
 

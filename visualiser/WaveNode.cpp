@@ -69,8 +69,8 @@ WaveNode::WaveNode(const std::string& name, const Point3D& position)
 
     const Color green(0, 255, 0, 128);
     progressVertices_ = Quad(green, green, green, green);
-    progressBar_ =
-        nodes.CreateSimpleFormNode("recordProgress", Point3D(0.0f, StripY, 0.0f), BasicShapeType::Quads, progressVertices_);
+    progressBar_ = nodes.CreateSimpleFormNode("recordProgress", Point3D(0.0f, StripY, 0.0f), BasicShapeType::Quads,
+                                              progressVertices_);
     progressBar_->SetScale(Point3D(1.0f, Squeeze, 1.0f));
     AddChild(progressBar_, true);
 

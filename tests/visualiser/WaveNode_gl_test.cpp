@@ -167,9 +167,15 @@ TEST_F(WaveNodeGl, ColumnsAndLevelOfShortAndFullScaleSongs) {
     std::vector<uint8_t> loudTail(40000, 128 + 64);
     loudTail[39990] = 0;
     const std::vector<Case> cases = {
-        {"512 samples", exact, {{0, 0.0f}, {1, 1 / 128.0f}, {63, 63 / 128.0f}, {64, 0.0f}, {511, 63 / 128.0f}}, 128.0f / 63.0f},
+        {"512 samples",
+         exact,
+         {{0, 0.0f}, {1, 1 / 128.0f}, {63, 63 / 128.0f}, {64, 0.0f}, {511, 63 / 128.0f}},
+         128.0f / 63.0f},
         {"full scale low", std::vector<uint8_t>(1024, 0), {{0, 1.0f}, {511, 1.0f}}, 1.0f},
-        {"full scale high only", std::vector<uint8_t>(1024, 255), {{0, 127 / 128.0f}, {511, 127 / 128.0f}}, 128.0f / 127.0f},
+        {"full scale high only",
+         std::vector<uint8_t>(1024, 255),
+         {{0, 127 / 128.0f}, {511, 127 / 128.0f}},
+         128.0f / 127.0f},
         {"silence", std::vector<uint8_t>(2048, 128), {{0, 0.0f}, {300, 0.0f}}, std::numeric_limits<float>::infinity()},
         {"loudest in the tail", loudTail, {{0, 0.5f}, {511, 0.5f}}, 1.0f},
     };

@@ -367,4 +367,17 @@ TEST_F(GuiLabelsGl, OkRefusesUnknownStylesAndOtherwiseSavesTheSession) {
     Play();
 }
 
+TEST_F(GuiLabelsGl, OkRefusesATextLabelSmallerThanOnePoint) {
+    // As a hand-edited session file could hold it.
+    Labels().AddTextLabel("Vera.ttf", 0, "tiny", Vector3(1, 1, 1));
+    Open();
+    ClickOn("btnOK");
+    Then([this] {
+        EXPECT_TRUE(editor->IsVisible());
+        EXPECT_FALSE(std::filesystem::exists(Vistrel::RecordSession::SettingsFile));
+        EXPECT_EQ(gui->GetMessageLine()->Text(), "Label 0: invalid Fontsize 0");
+    });
+    Play();
+}
+
 }  // namespace

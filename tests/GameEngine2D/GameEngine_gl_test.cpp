@@ -235,7 +235,7 @@ TEST_F(GameEngineGl, RecordingClockStepsInFloatAndSavesEverySecondFrame) {
     EXPECT_FALSE(engine->IsRecording());
 }
 
-TEST_F(GameEngineGl, ScreenshotsShareTheCounterAndTheirPrefixCarriesOn) {
+TEST_F(GameEngineGl, ScreenshotsShareTheCounterButLeaveTheRecordingItsPrefix) {
     Start();
     engine->SetBmpCapture(false);
     auto scene = AddScene("scene");
@@ -252,8 +252,8 @@ TEST_F(GameEngineGl, ScreenshotsShareTheCounterAndTheirPrefixCarriesOn) {
     engine->SetRecordFps(30);
     engine->StartRecording(dir.File("rec"));
     engine->Run();
-    // Frame 2 recorded, frame 3's screenshot, frame 4 recorded under the new prefix.
-    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"rec10000.png", "shot10001.png", "shot10002.png"}));
+    // Frame 2 recorded, frame 3's screenshot, frame 4 recorded under its own prefix.
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"rec10000.png", "rec10002.png", "shot10001.png"}));
 }
 
 TEST_F(GameEngineGl, RecordFpsOfZeroOrLessIsRefused) {

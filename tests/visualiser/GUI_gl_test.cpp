@@ -1,0 +1,571 @@
+// The control panel on the real engine under Xvfb, built by the application
+// scene, with OpenAL's null back end (no capture device). The scene clock is
+// advanced by hand where a test depends on time.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+#include "Common/Color.h"
+#include "GameEngine2D/Animation/AnimationManager.h"
+#include "GameEngine2D/Animation/CustomAnimation.h"
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "GameEngine2D/Input/EventManager.h"
+#include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/TextNode.h"
+#include "GameEngine2D/Widgets/Button.h"
+#include "GameEngine2D/Widgets/CheckBoxGroup.h"
+#include "GameEngine2D/Widgets/Checkbox.h"
+#include "GameEngine2D/Widgets/Frame.h"
+#include "GameEngine2D/Widgets/Group.h"
+#include "GameEngine2D/Widgets/Label.h"
+#include "GameEngine2D/Widgets/List.h"
+#include "GameEngine2D/Widgets/NumberEdit.h"
+#include "GameEngine2D/Widgets/NumbersEdit.h"
+#include "GameEngine2D/Widgets/TextEdit.h"
+#include "GameEngine2D/Widgets/ValueBar.h"
+#include "SzeneTestSupport.h"
+#include "visualiser/Data/DataLabels.h"
+#include "visualiser/Data/DataProcessor.h"
+#include "visualiser/Data/IStyleable.h"
+#include "visualiser/Data/RecordSession.h"
+#include "visualiser/Data/StyleChanger.h"
+#include "visualiser/Data/StyleData.h"
+#include "visualiser/Data/StyleManager.h"
+#include "visualiser/GUI.h"
+#include "visualiser/GuiLabels.h"
+#include "visualiser/GuiModifier.h"
+#include "visualiser/GuiStyle.h"
+#include "visualiser/GuiStyleColor.h"
+#include "visualiser/ViewData.h"
+#include "visualiser/ViewModifier.h"
+#include "visualiser/System/Screen.h"
+#include "visualiser/Visuals/FBdPlane.h"
+#include "visualiser/WaveNode.h"
+
+using Common::Point3D;
+using GameEngine2D::Checkbox;
+using GameEngine2D::Frame;
+using GameEngine2D::Label;
+using Vistrel::Data;
+using Vistrel::GUI;
+
+namespace {
+
+const bool g_nullOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+
+std::string S(Point3D p) { return p.ToString(";", 2); }
+std::string C(Common::Color c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
+}
+
+template <typename T>
+std::shared_ptr<T> Get(const std::shared_ptr<Frame>& frame, const std::string& name) {
+    auto control = std::dynamic_pointer_cast<T>(frame->GetMainGroup()->GetControl(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+std::string LabelText(const std::shared_ptr<Frame>& frame, const std::string& name) {
+    return Get<Label>(frame, name)->GetTextNode()->Text();
+}
+
+// An entry of the "Objects" list.
+std::shared_ptr<Checkbox> Item(const std::shared_ptr<Frame>& main, const std::string& name) {
+    return std::dynamic_pointer_cast<Checkbox>(Get<GameEngine2D::List>(main, "liVisuals")->GetControl(name));
+}
+
+void Click(const std::shared_ptr<GameEngine2D::Control>& control) {
+    control->OnEvent(true, GameEngine2D::EventType::MouseClick, nullptr, Common::Point2D(0, 0));
+}
+
+class GuiGl : public SzeneTest::Fixture {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(g_nullOutput);
+        SzeneTest::Fixture::SetUp();
+    }
+    void Start(bool clockRuns = true) {
+        StartEngine();
+        StartSzene();
+        gui = szene->GetGui();
+        ASSERT_NE(gui, nullptr);
+        if (!clockRuns) szene->GetClock()->Stop();
+        // The first update only sets the clock's origin.
+        szene->AnimationManager()->Update(ticks);
+    }
+    // The application scene's clock, in steps the clock takes as they are.
+    void Advance(uint32_t ms) {
+        for (uint32_t done = 0; done < ms; done += 100) {
+            ticks += 100;
+            szene->AnimationManager()->Update(ticks);
+        }
+    }
+    uint32_t Now() const { return szene->AnimationManager()->Time(); }
+    void MouseAt(int x, int y) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<uint16_t>(x);
+        e.motion.y = static_cast<uint16_t>(y);
+        engine->EventManager()->HandleEvent(e);
+    }
+    bool Logged(const std::string& text) const {
+        const auto lines = log.Printed();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return SzeneTest::Text(l) == text; });
+    }
+    std::string Message() const { return gui->GetMessageLine()->Text(); }
+    std::string MessageColour() const { return C(gui->GetMessageLine()->Color()); }
+    void PrepareSession(const std::string& wave, double seconds) {
+        std::filesystem::create_directory(dir.Path() / "frames");
+        WriteSettings("[Record]\r\nSaveVideoFramesTo = " + dir.File("frames") + "\r\n");
+        TestSupport::WriteBytes(dir.File(wave), AudioTestFixtures::WavBytes(
+                                                    1, 16000, 8, AudioTestFixtures::Tone8(16000, seconds, 2000.0)));
+    }
+
+    std::shared_ptr<GUI> gui;
+    uint32_t ticks = 1000;
+};
+
+}  // namespace
+
+TEST(GuiNumbers, FieldsReadOnlyAWholeNumber) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    } cases[] = {{"2.0", 2.0f},   {" 1.5 ", 1.5f}, {"-3", -3.0f},        {"+.5", 0.5f},       {"1e2", 100.0f},
+                 {"7.", 7.0f},    {"", {}},        {"  ", {}},           {"abc", {}},         {"1.5x", {}},
+                 {"1,5", {}},     {"1e", {}},      {"1e999", {}},        {"nan", {}},         {"inf", {}},
+                 {"0x10", {}},    {".", {}},       {"-", {}},            {"1 2", {}},         {"\t4\t", 4.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GUI::ReadNumber(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(GuiGl, IsBuiltAfterTheApplicationSceneWithItsPanelsInPlace) {
+    Start();
+    ASSERT_GE(engine->Scenes().size(), 2u);
+    EXPECT_EQ(engine->Scenes()[0], szene);
+    EXPECT_EQ(engine->Scenes()[1], gui);
+    EXPECT_EQ(gui->Name(), "GUI");
+    EXPECT_TRUE(Logged("GUI initialized"));
+
+    const float lh = gui->GetLineHeight();
+    ASSERT_GT(lh, 0.0f);
+    const float L = lh + 10.0f;
+    EXPECT_EQ(S(gui->GetMessageLine()->Position()), S(Point3D(135, 768 - lh - 3, 0)));
+
+    struct FrameCase {
+        std::shared_ptr<GameEngine2D::Node> frame;
+        const char* name;
+        Point3D position;
+        Point3D size;
+        bool visible;
+    } frames[] = {
+        {gui->GetMainFrame(), "main", {0, 0, 0}, {132, 768, 0}, true},
+        {gui->GetBackgroundFrame(), "background", {141, 0, 0}, {360, 100, 0}, false},
+        {gui->GetStyleFrame(), "styleFrame", {141, 0, 0}, {350, 600, 0}, false},
+        {gui->GetAudioFrame(), "audio", {412, 184, 0}, {200, 400, 0}, false},
+        {gui->GetColourEditor(), "guiStyleColor", {496, 0, 0}, {300, 150, 0}, false},
+        {gui->GetModifierEditor(), "guiModifier", {496, 0, 0}, {300, 150, 0}, false},
+        {gui->GetInfoSpace(), "infoSpace", {758, 662, 0}, {260, 100, 0}, false},
+        {gui->GetVideoSpace(), "videoSpace", {506, 558, 0}, {512, 98, 0}, false},
+        {gui->GetDevSpace(), "devSpace", {758, 6, 0}, {260, 80, 0}, false},
+        {gui->GetViewDataLimited(), "viewDataLimited", {602, 681, 0}, {0, 0, 0}, false},
+        {gui->GetViewDataRaw(), "viewDataRaw", {602, 725, 0}, {0, 0, 0}, false},
+        {gui->GetViewModifier(), "viewModifier", {602, 6, 0}, {0, 0, 0}, false},
+        {gui->GetLabelEditor(), "guiLabels", {141, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const auto& f : frames) {
+        ASSERT_NE(f.frame, nullptr) << f.name;
+        EXPECT_EQ(f.frame->Name(), f.name);
+        EXPECT_EQ(S(f.frame->Position()), S(f.position)) << f.name;
+        if (f.size.X() > 0) EXPECT_EQ(S(f.frame->Size()), S(f.size)) << f.name;
+        EXPECT_EQ(f.frame->IsVisible(), f.visible) << f.name;
+        EXPECT_EQ(f.frame->Parent(), gui->Root().get()) << f.name;
+    }
+    EXPECT_EQ(gui->GetStyleFrame()->GetColourEditor(), gui->GetColourEditor());
+    EXPECT_EQ(gui->GetStyleFrame()->GetModifierEditor(), gui->GetModifierEditor());
+    EXPECT_FALSE(gui->GetViewDataLimited()->IsRaw());
+    EXPECT_TRUE(gui->GetViewDataRaw()->IsRaw());
+    ASSERT_NE(gui->GetWaveNode(), nullptr);
+    EXPECT_EQ(gui->GetWaveNode()->Parent(), gui->GetVideoSpace().get());
+
+    // Controls whose places follow the line height.
+    const auto main = gui->GetMainFrame();
+    const auto styles = Get<GameEngine2D::List>(main, "liStyles");
+    EXPECT_EQ(S(styles->Position()), "3.00;3.00;0.00");
+    EXPECT_EQ(S(Get<GameEngine2D::NumberEdit>(main, "neFadeStyle")->Position()), "53.00;260.00;0.00");
+    EXPECT_EQ(Get<GameEngine2D::NumberEdit>(main, "neFadeStyle")->GetText(), "2.0");
+    const float y2 = 260.0f + lh;
+    EXPECT_EQ(S(Get<GameEngine2D::List>(main, "liVisuals")->Position()), S(Point3D(3, y2 + 6, 0)));
+    EXPECT_EQ(S(Get<Checkbox>(main, "opDev")->Position()), S(Point3D(3, y2 + 6 + 80 + 18 + 2 * (lh + 6), 0)));
+    EXPECT_EQ(S(Get<GameEngine2D::Button>(main, "btnEnd")->Position()), S(Point3D(3, 768 - lh - 36, 0)));
+    const auto video = gui->GetVideoSpace();
+    EXPECT_EQ(S(Get<GameEngine2D::Button>(video, "btnRecVideo")->Position()), S(Point3D(400, 3 * L - 6, 0)));
+    EXPECT_FALSE(Get<GameEngine2D::Button>(video, "btnLabels")->IsEnabled());
+    EXPECT_FALSE(Get<GameEngine2D::Button>(video, "btnRecVideo")->IsEnabled());
+    EXPECT_FALSE(Get<Label>(video, "laRecordProgress")->IsVisible());
+    EXPECT_EQ(Get<GameEngine2D::TextEdit>(video, "teWavePath")->GetText(), Data::Get().GetWaveFile());
+    const auto info = gui->GetInfoSpace();
+    EXPECT_TRUE(Get<Checkbox>(info, "opAutoVolume")->IsChecked());
+    EXPECT_EQ(Get<GameEngine2D::NumbersEdit>(info, "neLimiter")->GetText(), "2.0;1.0;1.0");
+    // The first style's decay has reached the speed bars.
+    EXPECT_FLOAT_EQ(Get<GameEngine2D::ValueBar>(info, "vbSpeedSin")->GetValue(), Data::Get().GetMemoryDecay().x);
+    EXPECT_FLOAT_EQ(Get<GameEngine2D::ValueBar>(info, "vbSpeed2Sin")->GetValue(), Data::Get().GetMemoryDecay().y);
+
+    // Every style is listed; the first is checked and applied at once.
+    auto* manager = Data::Get().GetStyleManager();
+    const auto all = manager->GetStyles();
+    ASSERT_GE(all.size(), 2u);
+    ASSERT_EQ(styles->Items().size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(styles->Items()[i]->IsChecked(), i == 0) << i;
+        EXPECT_EQ(std::dynamic_pointer_cast<GameEngine2D::TextNode>(styles->Items()[i]->GetLabelNode())->Text(),
+                  all[i]->GetName());
+    }
+    EXPECT_EQ(gui->GetCurrentStyleName(), all[0]->GetName());
+    EXPECT_EQ(manager->GetCurrentStyle()->GetName(), all[0]->GetName());
+    EXPECT_FALSE(Data::Get().GetStyleChanger().IsChanging());
+    EXPECT_EQ(gui->GetStyleFrame()->GetStyle(), manager->GetCurrentStyle());
+
+    // The start-up message is on the panel, red without a capture device.
+    EXPECT_EQ(Message(), "Error starting realtime mode: default audio capture device not found");
+    EXPECT_EQ(MessageColour(), "200,32,32,240");
+    EXPECT_TRUE(gui->GetMessageLine()->IsVisible());
+}
+
+TEST_F(GuiGl, PaintsButtonsAndBoxesWithThreePartsAndLabelsWithNone) {
+    Start();
+    const auto box = Get<Checkbox>(gui->GetMainFrame(), "opInfo");
+    ASSERT_NE(box->GetBackgroundNode(), nullptr);
+    ASSERT_NE(box->GetHighlightNode(), nullptr);
+    ASSERT_NE(box->GetCheckNode(), nullptr);
+    EXPECT_EQ(box->GetBackgroundNode()->Name(), "ctrl_opInfo_bg");
+    EXPECT_EQ(box->GetHighlightNode()->Name(), "ctrl_opInfo_bgHighlight");
+    EXPECT_EQ(box->GetCheckNode()->Name(), "ctrl_opInfo_bg");
+    EXPECT_FALSE(box->GetHighlightNode()->IsVisible());
+    const Point3D grown(box->Size().X() + 5, box->Size().Y() + 3, 0);
+    for (const auto& part : {box->GetBackgroundNode(), box->GetHighlightNode(), box->GetCheckNode()}) {
+        EXPECT_EQ(S(part->Size()), S(grown));
+        EXPECT_EQ(S(part->Position()), "-2.00;-1.00;0.00");
+    }
+    EXPECT_EQ(Get<Label>(gui->GetInfoSpace(), "laFps")->GetBackgroundNode(), nullptr);
+    EXPECT_NE(Get<GameEngine2D::TextEdit>(gui->GetVideoSpace(), "teWavePath")->GetBackgroundNode(), nullptr);
+    EXPECT_EQ(gui->CreateWidgetNode(GameEngine2D::WidgetType::Button, GameEngine2D::WidgetNodeType::Sound, *box),
+              nullptr);
+    EXPECT_EQ(gui->CreateWidgetNode(GameEngine2D::WidgetType::TextEdit, GameEngine2D::WidgetNodeType::Highlight, *box),
+              nullptr);
+}
+
+TEST_F(GuiGl, MessagesTakeTheirKindsColourAndGoAfterFiveSecondsOfTheSceneClock) {
+    Start(false);
+    struct Case {
+        bool isError, isOk;
+        const char* colour;
+    } cases[] = {{false, false, "200,200,200,240"},
+                 {true, false, "200,32,32,240"},
+                 {false, true, "32,200,32,240"},
+                 {true, true, "32,200,32,240"}};
+    for (const auto& c : cases) {
+        gui->ShowMessage("hallo", c.isError, c.isOk);
+        EXPECT_EQ(MessageColour(), c.colour) << c.isError << c.isOk;
+        EXPECT_EQ(Message(), "hallo");
+    }
+
+    Advance(1000);
+    gui->UpdateValues();  // a refresh at 1000
+    gui->ShowMessage("Nachricht", false, false);
+    const uint32_t shown = Now();
+    // Refreshes come at most once a second: at 2000, ..., 6000 and 7000.
+    bool hiddenAt = false;
+    while (Now() < shown + 7000) {
+        Advance(100);
+        gui->UpdateValues();
+        if (!gui->GetMessageLine()->IsVisible()) {
+            hiddenAt = true;
+            EXPECT_GT(Now() - shown, 5000u);
+            EXPECT_LE(Now() - shown, 6100u);
+            break;
+        }
+    }
+    EXPECT_TRUE(hiddenAt);
+    gui->ShowMessage("wieder", false, false);
+    EXPECT_TRUE(gui->GetMessageLine()->IsVisible());
+}
+
+TEST_F(GuiGl, RefreshShowsFramesLevelAndBlockOnceASecond) {
+    Start(false);
+    const auto info = gui->GetInfoSpace();
+    Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
+    ASSERT_TRUE(info->IsVisible());
+    EXPECT_TRUE(gui->GetViewDataRaw()->IsVisible());
+    EXPECT_TRUE(gui->GetViewDataLimited()->IsVisible());
+
+    Advance(1000);
+    for (int i = 0; i < 3; ++i) gui->UpdateValues();  // the first refreshes
+    Advance(1000);
+    gui->UpdateValues();
+    EXPECT_EQ(LabelText(info, "laFps"), "fps: 3");
+    EXPECT_TRUE(std::regex_match(LabelText(info, "laLevel"), std::regex(R"(volume: -?\d+\.\d{3})")))
+        << LabelText(info, "laLevel");
+    EXPECT_EQ(LabelText(info, "laAudio"), "wave: 0, spec: not used");
+
+    // A block of 800 samples gives the full spectrum.
+    szene->GetDataProcessor()->Process(std::vector<uint8_t>(800, 128));
+    szene->GetDataProcessor()->GetSpectrum();  // as the clock asks for it
+    Advance(1000);
+    gui->UpdateValues();
+    EXPECT_TRUE(std::regex_match(LabelText(info, "laAudio"), std::regex(R"(wave: 800, spec: 46 \(\d+x\d+\))")))
+        << LabelText(info, "laAudio");
+
+    // The count is reset while the panel is hidden, too.
+    Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(false);
+    EXPECT_FALSE(info->IsVisible());
+    for (int i = 0; i < 5; ++i) gui->UpdateValues();
+    Advance(1000);
+    gui->UpdateValues();
+    EXPECT_EQ(LabelText(info, "laFps"), "fps: 1");  // not refreshed while hidden
+    Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
+    gui->UpdateValues();
+    Advance(1000);
+    gui->UpdateValues();
+    EXPECT_EQ(LabelText(info, "laFps"), "fps: 2");
+}
+
+TEST_F(GuiGl, MainPanelShowsAtStartThenFollowsTheMouseAndHidesWhileRecording) {
+    PrepareSession("song.wav", 1.0);
+    Start();
+    const auto main = gui->GetMainFrame();
+    MouseAt(500, 300);
+    gui->OnBeforeRender();
+    EXPECT_TRUE(main->IsVisible());  // not started yet
+
+    Advance(1600);
+    ASSERT_TRUE(szene->IsStarted());
+    struct Case {
+        int x;
+        bool shown;
+    } cases[] = {{0, true}, {163, true}, {164, false}, {900, false}};
+    for (const auto& c : cases) {
+        MouseAt(c.x, 300);
+        gui->OnBeforeRender();
+        EXPECT_EQ(main->IsVisible(), c.shown) << c.x;
+    }
+    // An open style editor keeps it.
+    Item(main, "liFBdPlane")->SetCheckedValidated(true);
+    ASSERT_TRUE(gui->GetStyleFrame()->IsVisible());
+    gui->OnBeforeRender();
+    EXPECT_TRUE(main->IsVisible());
+
+    // Recording hides it whatever else holds.
+    Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+    MouseAt(10, 300);
+    szene->ToggleRecording();
+    ASSERT_TRUE(szene->IsRecording());
+    gui->OnBeforeRender();
+    EXPECT_FALSE(main->IsVisible());
+    szene->ToggleRecording();
+    gui->OnBeforeRender();
+    EXPECT_TRUE(main->IsVisible());
+}
+
+TEST_F(GuiGl, ObjectsOpenAndCloseTheStyleEditorAndTheLabelEditorClosesIt) {
+    Start();
+    const auto main = gui->GetMainFrame();
+    auto plane = Item(main, "liFBdPlane");
+    plane->SetCheckedValidated(true);
+    EXPECT_TRUE(gui->GetStyleFrame()->IsVisible());
+    EXPECT_EQ(gui->GetSelectedStyleable(), static_cast<Vistrel::IStyleable*>(szene->GetVisual().get()));
+    EXPECT_EQ(gui->GetStyleFrame()->GetSelectedObject(), static_cast<Vistrel::IStyleable*>(szene->GetVisual().get()));
+
+    // Unchecking leaves nothing chosen: the editor and its helpers close.
+    gui->GetColourEditor()->SetVisible(true);
+    gui->GetModifierEditor()->SetVisible(true);
+    plane->SetCheckedValidated(false);
+    EXPECT_EQ(gui->GetSelectedStyleable(), nullptr);
+    EXPECT_FALSE(gui->GetStyleFrame()->IsVisible());
+    EXPECT_FALSE(gui->GetColourEditor()->IsVisible());
+    EXPECT_FALSE(gui->GetColourEditor()->GetFrameArray()->IsVisible());
+    EXPECT_FALSE(gui->GetModifierEditor()->IsVisible());
+
+    Item(main, "liScreen")->SetCheckedValidated(true);
+    EXPECT_EQ(gui->GetSelectedStyleable(), static_cast<Vistrel::IStyleable*>(szene->GetScreen().get()));
+    gui->GetColourEditor()->SetVisible(true);
+    gui->ShowLabels();
+    EXPECT_TRUE(gui->GetLabelEditor()->IsVisible());
+    EXPECT_EQ(gui->GetLabelEditor()->GetLabels(), Data::Get().GetDataLabels());
+    EXPECT_FALSE(Item(main, "liScreen")->IsChecked());
+    EXPECT_FALSE(gui->GetStyleFrame()->IsVisible());
+    EXPECT_FALSE(gui->GetColourEditor()->IsVisible());
+    EXPECT_EQ(gui->GetSelectedStyleable(), nullptr);
+}
+
+TEST_F(GuiGl, ChoosingAStyleFadesByTheFieldAndAnUnreadableFieldFadesTwoSeconds) {
+    Start(false);
+    const auto styles = Get<GameEngine2D::List>(gui->GetMainFrame(), "liStyles");
+    const auto fade = Get<GameEngine2D::NumberEdit>(gui->GetMainFrame(), "neFadeStyle");
+    auto& changer = Data::Get().GetStyleChanger();
+    auto* manager = Data::Get().GetStyleManager();
+    struct Case {
+        const char* text;
+        bool fades;
+        bool warns;
+    } cases[] = {{"abc", true, true}, {"0", false, false}, {"-1", false, false}, {"1.5x", true, true},
+                 {" 0.5 ", true, false}};
+    size_t item = 1;
+    for (const auto& c : cases) {
+        fade->SetText(c.text);
+        const std::string name = manager->GetStyles()[item]->GetName();
+        styles->Items()[item]->SetCheckedValidated(true);
+        EXPECT_EQ(gui->GetCurrentStyleName(), name);
+        EXPECT_EQ(manager->GetCurrentStyle()->GetName(), name);
+        EXPECT_EQ(changer.IsChanging(), c.fades) << c.text;
+        EXPECT_EQ(Logged(std::string("Can't convert to float from '") + c.text + "'"), c.warns) << c.text;
+        EXPECT_EQ(Message(), "Setting Style " + name);
+        EXPECT_EQ(MessageColour(), "200,200,200,240");
+        EXPECT_EQ(gui->GetStyleFrame()->GetStyle(), manager->GetCurrentStyle());
+        item = item == 1 ? 2 : 1;
+    }
+}
+
+TEST_F(GuiGl, DeletingTheCheckedStyleAppliesTheFirstRemainingAtOnce) {
+    Start(false);
+    auto* manager = Data::Get().GetStyleManager();
+    const auto before = manager->GetStyles();
+    const auto styles = Get<GameEngine2D::List>(gui->GetMainFrame(), "liStyles");
+    Get<GameEngine2D::NumberEdit>(gui->GetMainFrame(), "neFadeStyle")->SetText("0");
+    const std::string doomed = before[0]->GetName();
+    gui->DeleteStyle();
+    EXPECT_EQ(Message(), "Style '" + doomed + "' deleted");
+    EXPECT_EQ(MessageColour(), "32,200,32,240");
+    ASSERT_EQ(manager->GetStyles().size(), before.size() - 1);
+    EXPECT_EQ(styles->Items().size(), before.size() - 1);
+    EXPECT_TRUE(styles->Items()[0]->IsChecked());
+    EXPECT_EQ(gui->GetCurrentStyleName(), before[1]->GetName());
+    EXPECT_EQ(manager->GetCurrentStyle()->GetName(), before[1]->GetName());
+    EXPECT_FALSE(Data::Get().GetStyleChanger().IsChanging());
+}
+
+TEST_F(GuiGl, AudioControlsSetGainShapeAndDecay) {
+    Start(false);
+    const auto info = gui->GetInfoSpace();
+    auto* processor = szene->GetDataProcessor();
+    const auto level = Get<GameEngine2D::NumberEdit>(info, "neManLevel");
+    const auto use = Get<GameEngine2D::Button>(info, "btnUseManVolume");
+    info->SetVisible(true);
+    processor->SetGain(1.25f);
+    struct Case {
+        const char* text;
+        float gain;
+    } cases[] = {{"-1.432", 1.25f}, {"abc", 1.25f}, {"", 1.25f}, {"2", 2.0f}, {"0.5", 0.5f}};
+    for (const auto& c : cases) {
+        level->SetText(c.text);
+        Click(use);
+        EXPECT_FLOAT_EQ(processor->GetGain(), c.gain) << c.text;
+    }
+
+    const auto limiter = Get<GameEngine2D::NumbersEdit>(info, "neLimiter");
+    limiter->SetText("3;0.5;0.25");
+    EXPECT_EQ(S(Point3D(Data::Get().GetMemoryShape().x, Data::Get().GetMemoryShape().y,
+                        Data::Get().GetMemoryShape().z)),
+              "3.00;0.50;0.25");
+    limiter->SetText("1;2");  // incomplete: nothing, silently
+    EXPECT_FLOAT_EQ(Data::Get().GetMemoryShape().x, 3.0f);
+
+    const auto speed = Get<GameEngine2D::ValueBar>(info, "vbSpeedSin");
+    const auto speed2 = Get<GameEngine2D::ValueBar>(info, "vbSpeed2Sin");
+    Data::Get().SetMemoryDecay(Common::Vector3(0.1f, 0.2f, 0.03f));
+    speed->SetValue(0.9f, true);
+    EXPECT_FLOAT_EQ(Data::Get().GetMemoryDecay().x, 0.9f);
+    speed2->SetValue(0.4f, true);
+    EXPECT_FLOAT_EQ(Data::Get().GetMemoryDecay().y, 0.4f);
+    EXPECT_FLOAT_EQ(Data::Get().GetMemoryDecay().z, 0.03f);
+    // A style's decay reaches the bars without an echo.
+    Data::Get().ApplyMemoryDecay(Common::Vector3(1.1f, 0.7f, 0.01f));
+    EXPECT_FLOAT_EQ(speed->GetValue(), 1.1f);
+    EXPECT_FLOAT_EQ(speed2->GetValue(), 0.7f);
+
+    auto format = Get<GameEngine2D::CheckBoxGroup>(gui->GetVideoSpace(), "cbgPictureFormat");
+    std::dynamic_pointer_cast<Checkbox>(format->GetControl("opSavePNG"))->SetCheckedValidated(true);
+    EXPECT_FALSE(engine->IsBmpCapture());
+    std::dynamic_pointer_cast<Checkbox>(format->GetControl("opSaveBMP"))->SetCheckedValidated(true);
+    EXPECT_TRUE(engine->IsBmpCapture());
+}
+
+TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
+    PrepareSession("song.wav", 125.5);
+    PrepareSession("short.wav", 100.0 / 16000.0);
+    Start(false);
+    const auto video = gui->GetVideoSpace();
+    const auto path = Get<GameEngine2D::TextEdit>(video, "teWavePath");
+    const auto labels = Get<GameEngine2D::Button>(video, "btnLabels");
+    const auto record = Get<GameEngine2D::Button>(video, "btnRecVideo");
+
+    // Nothing happens while the panel is hidden.
+    path->SetText("song.wav");
+    gui->LoadWaveFile();
+    EXPECT_EQ(Data::Get().GetRecordSession()->GetWaveReader(), nullptr);
+    EXPECT_FALSE(labels->IsEnabled());
+
+    Get<Checkbox>(gui->GetMainFrame(), "opVideo")->SetCheckedValidated(true);
+    ASSERT_TRUE(video->IsVisible());
+    EXPECT_EQ(S(video->Position()), "506.00;664.00;0.00");  // no information panel below it
+    gui->LoadWaveFile();
+    EXPECT_EQ(LabelText(video, "laWavFile"), "length: 2min 5sec, 1.91 MB - .bmp space needed: 0.68 GB");
+    EXPECT_EQ(LabelText(video, "laTimeLine"), "timeline:  [song: 125.500] ");
+    EXPECT_TRUE(std::regex_match(LabelText(video, "laRecInfo"), std::regex(R"(volume-Level to max: \d+\.\d\d)")))
+        << LabelText(video, "laRecInfo");
+    EXPECT_TRUE(labels->IsEnabled());
+    EXPECT_FALSE(record->IsEnabled());
+    EXPECT_FALSE(gui->IsWaveLoaded());
+
+    // The label editor's OK completes the time line.
+    auto title = Data::Get().GetDataLabels()->AddTextLabel("Vera.ttf", 16, "Titel", Common::Vector3(1, 1, 1));
+    title->SetFadeInData(Common::Vector3(-2.0f, 0.5f, 0.0f));
+    title->SetFadeOutData(Common::Vector3(126.0f, 1.0f, 0.0f));
+    gui->UpdateTimeLine(true);
+    EXPECT_EQ(LabelText(video, "laTimeLine"), "timeline: 2.000 [song: 125.500] 1.500");
+    EXPECT_TRUE(labels->IsEnabled());
+    EXPECT_TRUE(record->IsEnabled());
+    EXPECT_TRUE(gui->IsWaveLoaded());
+
+    // A new load goes through the labels again; a too short song is refused.
+    path->SetText("short.wav");
+    gui->LoadWaveFile();
+    EXPECT_EQ(Message(), "Wave-File too short: 100 samples, at least 512");
+    EXPECT_EQ(MessageColour(), "200,32,32,240");
+    EXPECT_FALSE(labels->IsEnabled());
+    EXPECT_FALSE(record->IsEnabled());
+    path->SetText("missing.wav");
+    gui->LoadWaveFile();
+    EXPECT_EQ(MessageColour(), "200,32,32,240");
+    EXPECT_FALSE(labels->IsEnabled());
+    EXPECT_FALSE(record->IsEnabled());
+
+    // The session's progress on the panel.
+    const auto progress = Get<Label>(video, "laRecordProgress");
+    gui->ShowRecordProgress(130.0f, 2.25f);
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_EQ(progress->GetTextNode()->Text(), "recording... 2.3/130.0");
+    gui->SetWaveProgress(125.5f, 62.75f);
+    EXPECT_EQ(gui->GetWaveNode()->GetProgressWidth(), 256);
+    gui->OnRecordingDone();
+    EXPECT_FALSE(progress->IsVisible());
+    EXPECT_EQ(gui->GetWaveNode()->GetProgressWidth(), 512);
+    EXPECT_EQ(Message(), "recording done");
+    EXPECT_EQ(MessageColour(), "32,200,32,240");
+
+    // With the information panel shown the video panel stacks above it.
+    Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
+    EXPECT_EQ(S(video->Position()), "506.00;558.00;0.00");
+}

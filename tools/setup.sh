@@ -12,7 +12,7 @@ VISTREL_PACKAGES=(
 )
 VISTREL_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth pulseaudio pulseaudio-utils
+  xvfb xauth pulseaudio pulseaudio-utils xdotool
 )
 
 vistrel_install() {

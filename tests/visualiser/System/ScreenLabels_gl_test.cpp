@@ -2,6 +2,7 @@
 // nodes for text and picture labels, their schedule, failures that leave a
 // label out, and style labels against the scene's own style manager.
 
+#include "visualiser/GUI.h"
 #include "visualiser/System/ScreenLabels.h"
 
 #include <algorithm>
@@ -64,10 +65,12 @@ protected:
 
 }  // namespace
 
-TEST_F(ScreenLabelsGl, HangsUnderTheVideoScaleNode) {
+TEST_F(ScreenLabelsGl, HangsUnderTheVideoScaleNodeAndOnTheControlPanel) {
     EXPECT_EQ(overlay->Name(), "screenLabels");
-    EXPECT_EQ(overlay->Parent(), szene->GetVideoScaleNode().get());
     EXPECT_EQ(szene->GetVideoScaleNode()->Children().back(), overlay);
+    // Its second parent: the control panel draws it over the window.
+    EXPECT_EQ(overlay->Parent(), szene->GetGui()->Root().get());
+    EXPECT_EQ(szene->GetGui()->Root()->Children().back(), overlay);
 }
 
 TEST_F(ScreenLabelsGl, TextAndPictureLabelsGetNodesAndStyleLabelsNone) {

@@ -164,26 +164,35 @@ PA
   local deadline=$((SECONDS + DURATION)) r
   x() { echo "$*" >>"$dir/input.log"; xdotool "$@" >/dev/null 2>&1; events=$((events + 1)); }
   pos() { echo $((RANDOM % width)) $((RANDOM % height)); }
+  # Clicks stay off the control panel's Exit button in the bottom left corner.
+  spot() {
+    local px py
+    while :; do
+      px=$((RANDOM % width)) py=$((RANDOM % height))
+      [ $px -lt 250 ] && [ $py -ge $((height - 100)) ] || break
+    done
+    echo $px $py
+  }
   backspaces() { printf 'BackSpace %.0s' $(seq "$1"); }
   while [ -n "$wid" ] && [ $SECONDS -lt $deadline ] && kill -0 "$vpid" 2>/dev/null; do
     r=$((RANDOM % 100))
     if [ $r -lt 25 ]; then x mousemove --window "$wid" $(pos)
-    elif [ $r -lt 37 ]; then x mousemove --window "$wid" $(pos) click $((1 + RANDOM % 5))
+    elif [ $r -lt 37 ]; then x mousemove --window "$wid" $(spot) click $((1 + RANDOM % 5))
     elif [ $r -lt 41 ]; then
-      x mousemove --window "$wid" $(pos) mousedown 1 mousemove --window "$wid" $(pos) \
-        mousemove --window "$wid" $(pos) mouseup 1
-    elif [ $r -lt 43 ]; then x mousemove --window "$wid" $(pos) mousedown 3 mousemove --window "$wid" $(pos) mouseup 3
+      x mousemove --window "$wid" $(spot) mousedown 1 mousemove --window "$wid" $(spot) \
+        mousemove --window "$wid" $(spot) mouseup 1
+    elif [ $r -lt 43 ]; then x mousemove --window "$wid" $(spot) mousedown 3 mousemove --window "$wid" $(spot) mouseup 3
     elif [ $r -lt 73 ]; then x key "${KEYS[RANDOM % ${#KEYS[@]}]}"
     elif [ $r -lt 78 ]; then x key --delay 5 $(backspaces $((1 + RANDOM % 80)))
     elif [ $r -lt 88 ]; then x type --delay 8 "${TEXTS[RANDOM % ${#TEXTS[@]}]}"
     elif [ $r -lt 95 ]; then x key ctrl+v
     elif [ $r -lt 97 ]; then
       # The reported sequence: a click into the picture, then a new file name.
-      x mousemove --window "$wid" $(pos) click 1 key End
+      x mousemove --window "$wid" $(spot) click 1 key End
       x key --delay 2 $(backspaces 80)
       x type --delay 8 "song.wav"
-      x mousemove --window "$wid" $(pos) click 1 mousemove --window "$wid" $(pos) click 1
-    else x mousemove --window "$wid" $(pos) click --repeat 2 --delay 40 1
+      x mousemove --window "$wid" $(spot) click 1 mousemove --window "$wid" $(spot) click 1
+    else x mousemove --window "$wid" $(spot) click --repeat 2 --delay 40 1
     fi
     sleep "0.0$((RANDOM % 4))5"
   done
@@ -201,7 +210,8 @@ PA
   if [ -z "$status" ]; then
     if [ $rc -gt 128 ]; then status="signal $((rc - 128)) ($(kill -l $((rc - 128))))"; else status="exit code $rc"; fi
   fi
-  if [ -z "$wid" ]; then how="no window"; elif [ $alive = 1 ]; then how="survived"; else how="died"; fi
+  if [ -z "$wid" ]; then how="no window"; elif [ $alive = 1 ]; then how="survived"
+  elif [ $rc = 0 ]; then how="ended by itself"; else how="died"; fi
 
   local failed=0
   local pattern='ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|runtime error:|malloc\(\)|free\(\)|realloc\(\)|double free|corrupted|terminate called|Segmentation fault|FATAL: |CHECK failed|Sanitizer: library'
@@ -216,7 +226,7 @@ PA
       grep -hE '^SUMMARY:' "${logs[@]}" | sort | uniq -c | sed 's/^/   /'
     fi
     [ -e "$dir/run/_error.txt" ] && { failed=1; echo "  _error.txt:"; head -5 "$dir/run/_error.txt" | sed 's/^/    /'; }
-    if [ "$how" != survived ] || [ $rc -ne 0 ]; then failed=1; fi
+    if [ "$how" = "no window" ] || [ "$how" = died ] || [ $rc -ne 0 ]; then failed=1; fi
     if [ $failed = 1 ]; then
       echo "  stderr (last lines):"; tail -8 "$dir/vistrel.err" | sed 's/^/    /'
       echo "  stdout (last lines):"; tail -4 "$dir/vistrel.out" | sed 's/^/    /'

@@ -3,7 +3,7 @@
 # key input while it captures music from a PulseAudio null sink, then closes
 # it and reports per session how it ended. Each session has its own run
 # folder, Xvfb and PulseAudio server, so sessions can run side by side.
-#   bench/stress.sh [--build release|asan|tsan] [--seconds N] [--sessions K]
+#   bench/stress.sh [--build release|asan|tsan|memcheck] [--seconds N] [--sessions K]
 #                   [--parallel P] [--seed S] [--keep DIR]
 # The folders of failed sessions are kept (under DIR when given); the exit
 # code is non-zero when any session died, hung or reported an error.
@@ -29,17 +29,20 @@ case "$BUILD" in
   release) BUILD_DIR="$ROOT/build/stress-release"; OPTIONS=(-DCMAKE_BUILD_TYPE=Release) ;;
   asan) BUILD_DIR="$ROOT/build/stress-asan"; OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON) ;;
   tsan) BUILD_DIR="$ROOT/build/tsan"; OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON) ;;
+  # The optimised program under valgrind, which also sees bad writes and
+  # frees inside the system libraries that the sanitizers do not instrument.
+  memcheck) BUILD_DIR="$ROOT/build/stress-memcheck"; OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   *) usage ;;
 esac
 
-vistrel_install "${VISTREL_PACKAGES[@]}" xvfb xauth pulseaudio pulseaudio-utils xdotool xclip sox || exit 1
+vistrel_install "${VISTREL_PACKAGES[@]}" xvfb xauth pulseaudio pulseaudio-utils xdotool xclip sox valgrind || exit 1
 # Shared machine: at most four compile jobs.
 cmake -S "$ROOT" -B "$BUILD_DIR" "${OPTIONS[@]}" -DVISTREL_TESTS=OFF >/dev/null || exit 1
 cmake --build "$BUILD_DIR" -j 4 --target vistrel >"$BUILD_DIR/stress-build.log" 2>&1 ||
   { tail -30 "$BUILD_DIR/stress-build.log"; exit 1; }
 PROGRAM="$BUILD_DIR/vistrel"
 PRELOAD=""
-if [ "$BUILD" != release ]; then
+if [ "$BUILD" = asan ] || [ "$BUILD" = tsan ]; then
   # Libraries stay loaded until exit: the leak checker needs them to name a
   # leak, and TSan stops the program when a library it ignores is unloaded.
   PRELOAD="$BUILD_DIR/libkeep_loaded.so"
@@ -141,6 +144,8 @@ PA
       env+=(LD_PRELOAD="$PRELOAD" TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1:log_path=$dir/tsan")
       # This kernel's address-space randomisation overlaps TSan's fixed layout.
       launcher=(setarch "$(uname -m)" -R) ;;
+    memcheck)
+      launcher=(valgrind --num-callers=40 --log-file="$dir/memcheck.log") ;;
   esac
   t0=$SECONDS
   (cd "$dir/run" && exec "${env[@]}" "${launcher[@]}" "$PROGRAM" >"$dir/vistrel.out" 2>"$dir/vistrel.err") &
@@ -200,6 +205,7 @@ PA
   # SDL turns SIGTERM into its quit event: the program's normal end.
   local alive=0 limit=60 how
   [ "$BUILD" = release ] || limit=180
+  [ "$BUILD" = memcheck ] && limit=600
   if kill -0 "$vpid" 2>/dev/null; then
     alive=1
     kill -TERM "$vpid"
@@ -214,9 +220,10 @@ PA
   elif [ $rc = 0 ]; then how="ended by itself"; else how="died"; fi
 
   local failed=0
-  local pattern='ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|runtime error:|malloc\(\)|free\(\)|realloc\(\)|double free|corrupted|terminate called|Segmentation fault|FATAL: |CHECK failed|Sanitizer: library'
+  local pattern='Invalid (read|write|free)|Mismatched free|Source and destination overlap|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|runtime error:|malloc\(\)|free\(\)|realloc\(\)|double free|corrupted|terminate called|Segmentation fault|FATAL: |CHECK failed|Sanitizer: library'
   local logs=("$dir/vistrel.err" "$dir/vistrel.out")
   compgen -G "$dir/tsan.*" >/dev/null && logs+=("$dir"/tsan.*)
+  [ -e "$dir/memcheck.log" ] && logs+=("$dir/memcheck.log")
   {
     echo "session $n: $how after $((SECONDS - t0)) s, $events input commands; $status"
     if grep -qE "$pattern" "${logs[@]}"; then

@@ -67,6 +67,11 @@ struct Rgb {
     double Distance(const Rgb& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
 };
 
+// Places of the panel's controls at 1000 x 700 with Vera 12 (lines of 15 px).
+constexpr int StyleItemX = 20;
+constexpr int StyleItemY[] = {33, 52, 71, 90};
+constexpr int VideoSwitchX = 40, VideoSwitchY = 407;
+
 // Everything a run of the program needs: its folder, its process and window.
 class Panel : public ::testing::Test {
 protected:
@@ -155,11 +160,12 @@ protected:
     }
     void MouseAt(int x, int y) { Xdo("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                                      std::to_string(y)); }
-    void ClickAt(int x, int y) {
+    // A control takes clicks from the dispatch after the frame that showed it:
+    // the click waits until the window shows that frame.
+    void ClickAt(int x, int y, const std::function<bool()>& ready) {
         MouseAt(x, y);
-        std::this_thread::sleep_for(150ms);  // a drawn frame registers the hover first
+        ASSERT_TRUE(WaitFor(ready, 20s)) << "nothing to click at " << x << ", " << y;
         Xdo("click 1");
-        std::this_thread::sleep_for(150ms);
     }
     // The mean colour of a part of the window as it is shown now.
     Rgb Mean(int x, int y, int w, int h) {
@@ -196,6 +202,36 @@ protected:
     }
     // The left panel's strip below the style list.
     Rgb PanelStrip() { return Mean(5, 430, 120, 150); }
+    // The strip once the first frame with the panel is drawn: the window is
+    // black before.
+    Rgb DrawnPanelStrip() {
+        Rgb strip;
+        EXPECT_TRUE(WaitFor([&] { return (strip = PanelStrip()).Distance(Rgb{}) > 10.0; }, 20s)) << "no panel drawn";
+        return strip;
+    }
+    // Waits until the strip looks like the reference (true) or not (false),
+    // and returns it as it looks then.
+    Rgb StripWhen(const Rgb& reference, bool alike) {
+        Rgb strip;
+        WaitFor([&] { return ((strip = PanelStrip()).Distance(reference) < 6.0) == alike; }, 20s);
+        return strip;
+    }
+    // A click into the panel from outside it. The panel must look hidden
+    // first: a frame that showed it before the mouse left would pass for the
+    // frame that shows it under the mouse and registers its controls.
+    void ClickInPanel(int x, int y, const Rgb& shown) {
+        const auto looksShown = [&] { return PanelStrip().Distance(shown) < 6.0; };
+        ASSERT_TRUE(WaitFor([&] { return !looksShown(); }, 20s)) << "the panel did not hide";
+        ClickAt(x, y, looksShown);
+    }
+    // The video panel once shown, without the information panel below it.
+    Rgb VideoArea() { return Mean(500, 600, 480, 80); }
+    // The video panel's area once drawn, against its look before.
+    Rgb DrawnVideoArea(const Rgb& before) {
+        Rgb area;
+        EXPECT_TRUE(WaitFor([&] { return (area = VideoArea()).Distance(before) > 15.0; }, 20s)) << "video panel";
+        return area;
+    }
 
     TestSupport::TempDir dir;
     fs::path run = dir.Path();
@@ -208,10 +244,6 @@ protected:
     bool ended = false;
 };
 
-// Places of the panel's controls at 1000 x 700 with Vera 12 (lines of 15 px).
-constexpr int StyleItemX = 20;
-constexpr int StyleItemY[] = {33, 52, 71, 90};
-constexpr int VideoSwitchX = 40, VideoSwitchY = 407;
 constexpr int ExitX = 14, ExitY = 656;
 // The video panel once shown, without the information panel below it.
 constexpr int ScreenshotX = 916, ScreenshotY = 606;
@@ -222,11 +254,13 @@ constexpr int LabelsX = 915, LabelsY = 650;
 constexpr int RecordX = 930, RecordY = 672;
 constexpr int LabelsOkX = 438, LabelsOkY = 189;
 
+// The finished pictures: a picture is written under a temporary name and
+// renamed when complete.
 std::vector<std::string> Pictures(const fs::path& folder, const std::string& prefix) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -238,17 +272,13 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     Start();
     MouseAt(900, 300);
     // Within the first 1500 ms the panel shows wherever the mouse is.
-    std::this_thread::sleep_for(300ms);
-    const Rgb early = PanelStrip();
-    std::this_thread::sleep_for(2500ms);
-    const Rgb hidden = PanelStrip();
+    const Rgb early = DrawnPanelStrip();
+    const Rgb hidden = StripWhen(early, false);
     EXPECT_GT(early.Distance(hidden), 10.0) << "shown at start, then hidden by the mouse";
     MouseAt(163, 300);
-    std::this_thread::sleep_for(300ms);
-    const Rgb at163 = PanelStrip();
+    const Rgb at163 = StripWhen(early, true);
     MouseAt(164, 300);
-    std::this_thread::sleep_for(300ms);
-    const Rgb at164 = PanelStrip();
+    const Rgb at164 = StripWhen(hidden, true);
     EXPECT_LT(at163.Distance(early), 6.0);
     EXPECT_LT(at164.Distance(hidden), 6.0);
     EXPECT_GT(at163.Distance(at164), 10.0);
@@ -272,19 +302,30 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     const size_t changesBefore = styleChanges();
     double biggest = 0.0;
     for (int item : {1, 2, 3}) {
-        ClickAt(StyleItemX, StyleItemY[item]);
+        const size_t changes = styleChanges();
+        ClickInPanel(StyleItemX, StyleItemY[item], early);
         MouseAt(900, 300);
-        std::this_thread::sleep_for(2800ms);  // the fade takes 2 s
+        // The change is logged when its fade has ended.
+        EXPECT_TRUE(WaitFor([&] { return styleChanges() > changes; }, 20s)) << "style " << item;
         biggest = std::max(biggest, changed(first, picture()));
     }
     EXPECT_GE(styleChanges(), changesBefore + 3);  // each click started a change
     EXPECT_GT(biggest, std::max(0.03, 3.0 * calm)) << "calm " << calm;
 
     // Screenshots: the video panel is not in the picture.
-    ClickAt(VideoSwitchX, VideoSwitchY);
-    ClickAt(ScreenshotX, ScreenshotY);
-    ASSERT_TRUE(WaitFor([&] { return !Pictures(run, "screenshot").empty(); }, 10s));
-    std::this_thread::sleep_for(500ms);
+    const Rgb videoBefore = VideoArea();
+    ClickInPanel(VideoSwitchX, VideoSwitchY, early);
+    const Rgb videoShown = DrawnVideoArea(videoBefore);
+    const auto videoBack = [&] { return VideoArea().Distance(videoShown) < 6.0; };
+    ClickAt(ScreenshotX, ScreenshotY, videoBack);
+    ASSERT_TRUE(WaitFor([&] { return !Pictures(run, "screenshot").empty(); }, 20s));
+    // The video panel comes back in the frame after the picture, which the
+    // window may not show yet: the left panel, shown under the mouse moved
+    // now after it looked hidden, marks a later frame.
+    ASSERT_GT(StripWhen(early, false).Distance(early), 6.0);
+    MouseAt(50, 300);
+    ASSERT_LT(StripWhen(early, true).Distance(early), 6.0);
+    ASSERT_TRUE(WaitFor(videoBack, 20s));
     auto shots = Pictures(run, "screenshot");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_TRUE(shots[0].size() > 14 && shots[0].substr(shots[0].size() - 4) == ".bmp") << shots[0];
@@ -308,16 +349,16 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
         const double n = static_cast<double>(w) * h;
         return Rgb{mean.r / n, mean.g / n, mean.b / n};
     };
-    const Rgb panelInWindow = Mean(500, 600, 480, 80);
+    const Rgb panelInWindow = VideoArea();
     const Rgb panelInShot = pictureMean(500, 600, 480, 80);
     const Rgb aboveInWindow = Mean(500, 200, 480, 80);
     const Rgb aboveInShot = pictureMean(500, 200, 480, 80);
     EXPECT_LT(aboveInShot.Distance(aboveInWindow), 8.0);
     EXPECT_GT(panelInShot.Distance(panelInWindow), 15.0);
 
-    ClickAt(PngX, PngY);
-    ClickAt(ScreenshotX, ScreenshotY);
-    ASSERT_TRUE(WaitFor([&] { return Pictures(run, "screenshot").size() == 2; }, 10s));
+    ClickAt(PngX, PngY, videoBack);
+    ClickAt(ScreenshotX, ScreenshotY, videoBack);
+    ASSERT_TRUE(WaitFor([&] { return Pictures(run, "screenshot").size() == 2; }, 20s));
     shots = Pictures(run, "screenshot");
     EXPECT_EQ(shots[1].substr(shots[1].size() - 4), ".png") << shots[1];
     // "screenshot", the engine's counter, the extension.
@@ -327,7 +368,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     }
 
     // "Exit" ends the program cleanly.
-    ClickAt(ExitX, ExitY);
+    ClickInPanel(ExitX, ExitY, early);
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -339,28 +380,35 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     fs::create_directory(run / "frames");
     Start("[Record]\r\nSaveVideoFramesTo = " + (run / "frames").string() + "\r\n");
 
-    ClickAt(VideoSwitchX, VideoSwitchY);
+    MouseAt(VideoSwitchX, VideoSwitchY);
+    // The panel shows from the first frame on and stays under the mouse.
+    const Rgb shown = DrawnPanelStrip();
+    const Rgb videoBefore = VideoArea();
+    const auto always = [] { return true; };
+    ClickAt(VideoSwitchX, VideoSwitchY, always);
+    DrawnVideoArea(videoBefore);
     // The path field: its old text out, ours in.
-    ClickAt(WavePathX, WavePathY);
+    ClickAt(WavePathX, WavePathY, always);
     Xdo("key --repeat 60 --delay 5 BackSpace");
     Xdo("key --repeat 30 --delay 5 Delete");
     Xdo("type --delay 20 song.wav");
     const Rgb infoBefore = Mean(485, 660, 390, 16);
-    ClickAt(LoadX, LoadY);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(Mean(485, 660, 390, 16).Distance(infoBefore), 3.0) << "the length and space line was filled";
+    ClickAt(LoadX, LoadY, always);
+    EXPECT_TRUE(WaitFor([&] { return Mean(485, 660, 390, 16).Distance(infoBefore) > 3.0; }, 20s))
+        << "the length and space line was filled";
 
     // "2. Labels..." opens the label editor; its OK saves the session.
     const Rgb editorBefore = Mean(150, 10, 290, 180);
-    ClickAt(LabelsX, LabelsY);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(Mean(150, 10, 290, 180).Distance(editorBefore), 10.0) << "label editor shown";
-    ClickAt(LabelsOkX, LabelsOkY);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "settingsSession.txt"); }, 10s)) << Out();
+    ClickAt(LabelsX, LabelsY, always);
+    // Its OK takes clicks once the editor is drawn.
+    const auto editorShown = [&] { return Mean(150, 10, 290, 180).Distance(editorBefore) > 10.0; };
+    ASSERT_TRUE(WaitFor(editorShown, 20s)) << "label editor shown";
+    ClickAt(LabelsOkX, LabelsOkY, always);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "settingsSession.txt"); }, 20s)) << Out();
     EXPECT_NE(ReadText(run / "settingsSession.txt").find("song.wav"), std::string::npos);
 
     // "3. Record Video" writes the numbered frames while the progress counts up.
-    ClickAt(RecordX, RecordY);
+    ClickAt(RecordX, RecordY, always);
     ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, 20s)) << Out();
     ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
     EXPECT_TRUE(Running());
@@ -374,13 +422,11 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
 
     // The panel returns under the mouse.
     MouseAt(900, 300);
-    std::this_thread::sleep_for(300ms);
-    const Rgb hidden = PanelStrip();
+    const Rgb hidden = StripWhen(shown, false);
     MouseAt(50, 300);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(PanelStrip().Distance(hidden), 10.0);
+    EXPECT_GT(StripWhen(shown, true).Distance(hidden), 10.0);
 
-    ClickAt(ExitX, ExitY);
+    ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -6,6 +6,7 @@
 
 #include "Common/Color.h"
 #include "GameEngine2D/Scene/Node.h"
+#include "GameEngine2D/Video/Engine.h"
 
 namespace GameEngine2D {
 
@@ -63,6 +64,8 @@ private:
     bool leftAligned_ = true;
     bool centered_ = false;
     Common::Color color_{255, 255, 255, 255};
+    // Reused every frame to spare an allocation per text.
+    std::vector<PlacedTexture> run_;
 };
 
 }  // namespace GameEngine2D

@@ -94,16 +94,14 @@ const std::shared_ptr<Texture>& TextNode::InDrawingOrder(size_t i) const {
 void TextNode::Draw(GameEngine&) {
     float x = 0.0f;
     if (centered_) x = static_cast<float>(Common::Helper::ToIntSaturated(Size().X() / -2.0f));
-    run_.clear();
     for (size_t i = 0; i < textures_.size(); ++i) {
         const auto& texture = InDrawingOrder(i);
         if (!leftAligned_) x -= Width(texture);
-        run_.push_back(PlacedTexture{texture, x});
+        renderer_->PushTransform(Point3D(x, 0.0f, 0.0f), std::nullopt, std::nullopt);
+        renderer_->DrawTextureDefaultSize(texture, color_, false);
         if (leftAligned_) x += Width(texture);
+        renderer_->PopTransform();
     }
-    renderer_->DrawTextureRun(run_, color_);
-    // The scratch list must not keep released textures alive.
-    run_.clear();
 }
 
 float TextNode::TextWidth(int count) const {

@@ -6,7 +6,6 @@
 
 #include "Common/Color.h"
 #include "GameEngine2D/Scene/Node.h"
-#include "GameEngine2D/Video/Engine.h"
 
 namespace GameEngine2D {
 
@@ -64,8 +63,6 @@ private:
     bool leftAligned_ = true;
     bool centered_ = false;
     Common::Color color_{255, 255, 255, 255};
-    // Reused every frame to spare an allocation per text.
-    std::vector<PlacedTexture> run_;
 };
 
 }  // namespace GameEngine2D

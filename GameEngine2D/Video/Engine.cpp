@@ -477,52 +477,6 @@ void Engine::DrawSurfaces(const std::shared_ptr<Surfaces>& surfaces, Color color
     glDisable(GL_TEXTURE_2D);
 }
 
-void Engine::DrawTextureRun(const std::vector<PlacedTexture>& run, Color color) {
-    for (const auto& placed : run) {
-        if (!placed.texture) throw Common::IllegalArgument("texture is null");
-        if (!placed.texture->GetSurfaces()) throw Common::IllegalArgument("surfaces is null");
-    }
-    if (run.empty()) return;
-
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    for (const auto& placed : run) {
-        const auto& tiles = placed.texture->GetSurfaces()->GetSurfaces();
-        videoInfo_.surfaceCount += 1;
-        videoInfo_.tileCount += static_cast<int>(tiles.size());
-        // What DrawTexture's push of the texture's own alpha would make the top.
-        const std::optional<int> own = placed.texture->GetAlpha();
-        ColorUb(color, own ? *own : TopAlphaOr(color.a));
-        PushTransform(Point3D(placed.x, 0.0f, 0.0f), std::nullopt, std::nullopt);
-        // The quads of DrawSurfaces at the tiles' own size, not flipped.
-        for (const auto& tile : tiles) {
-            if (!tile) continue;
-            glBindTexture(GL_TEXTURE_2D, tile->GetGlTextureId());
-            const Point2D tileSize = tile->GetSize();
-            const float w = tileSize.x;
-            const float h = tileSize.y;
-            const Point2D offset = tile->GetOffset();
-            const float ox = offset.x;
-            const float oy = offset.y;
-            const float u = w / tileSize.x;
-            glBegin(GL_QUADS);
-            glTexCoord2f(0.0f, 0.0f);
-            glVertex3f(ox, oy, 0.0f);
-            glTexCoord2f(0.0f, 1.0f);
-            glVertex3f(ox, oy + h, 0.0f);
-            glTexCoord2f(u, 1.0f);
-            glVertex3f(ox + w, oy + h, 0.0f);
-            glTexCoord2f(u, 0.0f);
-            glVertex3f(ox + w, oy, 0.0f);
-            glEnd();
-        }
-        PopTransform();
-    }
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-}
-
 void Engine::PushTransform(const std::optional<Point3D>& position, const std::optional<Point3D>& rotation,
                            const std::optional<Point3D>& scale) {
     videoInfo_.transformCount += 1;

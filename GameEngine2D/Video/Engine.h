@@ -43,12 +43,6 @@ private:
     int destF_;
 };
 
-// A texture of a run and the x of its left edge along the run's line.
-struct PlacedTexture {
-    std::shared_ptr<Texture> texture;
-    float x = 0.0f;
-};
-
 // Channel masks of the 32-bit surfaces the picture code creates.
 class MaskData {
 public:
@@ -136,12 +130,6 @@ public:
     // of the alpha stack replaces the colour's alpha.
     virtual void DrawSurfaces(const std::shared_ptr<Surfaces>& surfaces, Common::Color color, Common::Point2D size,
                               bool flipY);
-    // Each texture as PushTransform(x, 0, 0) and DrawTextureDefaultSize(
-    // texture, color, false) would draw it, quad for quad, but with texturing
-    // and blending switched on once for the whole run: per-picture switching
-    // makes the driver re-validate its state for every character of a text.
-    // Throws Common::IllegalArgument before drawing anything for a null texture.
-    virtual void DrawTextureRun(const std::vector<PlacedTexture>& run, Common::Color color);
     virtual void PushTransform(const std::optional<Common::Point3D>& position,
                                const std::optional<Common::Point3D>& rotation,
                                const std::optional<Common::Point3D>& scale);

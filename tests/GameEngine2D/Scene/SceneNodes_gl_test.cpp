@@ -6,9 +6,7 @@
 #include <SDL/SDL_ttf.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +52,6 @@ public:
     void DrawTextureDefaultSize(const std::shared_ptr<Texture>& texture, Color color, bool flipY) override {
         drawn.push_back({pushed.back(), texture->GetSize().x});
         Engine::DrawTextureDefaultSize(texture, color, flipY);
-    }
-    void DrawTextureRun(const std::vector<PlacedTexture>& run, Color color) override {
-        for (const auto& placed : run) drawn.push_back({placed.x, placed.texture->GetSize().x});
-        Engine::DrawTextureRun(run, color);
     }
     std::vector<float> pushed;
     std::vector<std::pair<float, float>> drawn;  // x and width
@@ -208,81 +202,6 @@ TEST_F(SceneNodesGl, LeftRightAndCentredLayout) {
     ASSERT_EQ(renderer_->drawn.size(), 3u);
     EXPECT_EQ(renderer_->drawn[0].first, start);
     EXPECT_EQ(renderer_->drawn[2].first, start + wa + wb);
-}
-
-// A text's run draws what one quad per character, each with its own state
-// switches, drew: the read-back frames are equal byte for byte.
-TEST_F(SceneNodesGl, TextRunDrawsTheSamePixelsAsOneCharacterAtATime) {
-    struct Case {
-        const char* name;
-        bool leftAligned;
-        bool centered;
-        Color color;
-        std::optional<int> stackAlpha;
-        std::optional<int> secondCharacterAlpha;
-        int sourceF;
-        int destF;
-        bool turned;  // under a fractional position, a rotation and a scale
-    };
-    const std::vector<Case> cases = {
-        {"left, opaque", true, false, Color(255, 255, 255, 255), std::nullopt, std::nullopt, 6, 7, false},
-        {"right, tinted, half alpha", false, false, Color(255, 200, 40, 128), std::nullopt, std::nullopt, 6, 7, false},
-        {"centred, alpha stack, faded character, turned", true, true, Color(90, 255, 160, 255), 170, 60, 6, 7, true},
-        {"right, additive, hidden character, turned", false, false, Color(255, 255, 255, 200), std::nullopt, 0, 6, 1,
-         true},
-        {"character alpha over the colour's", true, false, Color(200, 120, 255, 30), std::nullopt, 255, 6, 7, false},
-    };
-    constexpr int kWidth = 64;
-    constexpr int kHeight = 48;
-    auto node = Text("Wg @");
-    const auto& textures = node->Textures();
-    ASSERT_EQ(textures.size(), 4u);
-
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        node->SetLeftAligned(c.leftAligned);
-        node->SetCentered(c.centered);
-        node->SetColor(c.color);
-        for (const auto& texture : textures) texture->SetAlpha(std::nullopt);
-        if (c.secondCharacterAlpha) textures[1]->SetAlpha(*c.secondCharacterAlpha);
-
-        const auto frame = [&](const std::function<void()>& drawText) {
-            renderer_->SetClearColor(Color(20, 40, 60, 255));
-            renderer_->InitFrame();
-            renderer_->Set2DView(Point3D(0, 0, 100), Point3D(0, 0, 0), Point3D(0, 1, 0), Point2D(kWidth, kHeight));
-            // A background of two colours, so that blending shows.
-            renderer_->DrawQuad(Point2D(kWidth, kHeight / 2), Color(200, 30, 90, 255));
-            if (c.turned) {
-                renderer_->PushTransform(Point3D(30.5f, 14.25f, 0), Point3D(0, 0, 9.0f), Point3D(1.3f, 0.85f, 1));
-            } else {
-                renderer_->PushTransform(Point3D(c.leftAligned && !c.centered ? 6.0f : 58.0f, 12.0f, 0), std::nullopt,
-                                         std::nullopt);
-            }
-            renderer_->SetBlendFunction(BlendFunction(c.sourceF, c.destF));
-            if (c.stackAlpha) renderer_->PushAlpha(*c.stackAlpha);
-            drawText();
-            if (c.stackAlpha) renderer_->PopAlpha();
-            renderer_->PopTransform();
-            return renderer_->GetCurrentScreen(Point2D(kWidth, kHeight), false);
-        };
-        const auto background = frame([] {});
-        const auto run = frame([&] { node->Draw(*engine_); });
-        const auto oneByOne = frame([&] {
-            float x = c.centered ? static_cast<float>(Common::Helper::ToIntSaturated(node->Size().X() / -2.0f)) : 0.0f;
-            for (size_t i = 0; i < textures.size(); ++i) {
-                const auto& texture = c.leftAligned ? textures[i] : textures[textures.size() - 1 - i];
-                if (!c.leftAligned) x -= texture->GetSize().x;
-                renderer_->PushTransform(Point3D(x, 0, 0), std::nullopt, std::nullopt);
-                renderer_->DrawTextureDefaultSize(texture, c.color, false);
-                if (c.leftAligned) x += texture->GetSize().x;
-                renderer_->PopTransform();
-            }
-        });
-        EXPECT_NE(run, background);
-        EXPECT_TRUE(run == oneByOne);
-        EXPECT_TRUE(renderer_->GetAlphaStack().empty());
-    }
-    for (const auto& texture : textures) texture->SetAlpha(std::nullopt);
 }
 
 TEST_F(SceneNodesGl, TextChangesReleaseTheOldCharacters) {

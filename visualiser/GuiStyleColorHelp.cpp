@@ -155,10 +155,11 @@ GuiStyleColorHelp::GuiStyleColorHelp(const Point3D& position)
     AddChild(marker_, true);
 
     auto vertices = std::make_shared<GameEngine2D::SingleVertices>(4);
+    // Same winding as the panel backgrounds, which are drawn with culling on.
     vertices->SetColoredVertex(0, Point3D(0, 0, 0), TopColour);
-    vertices->SetColoredVertex(1, Point3D(Size, 0, 0), TopColour);
+    vertices->SetColoredVertex(1, Point3D(0, Size, 0), BottomColour);
     vertices->SetColoredVertex(2, Point3D(Size, Size, 0), BottomColour);
-    vertices->SetColoredVertex(3, Point3D(0, Size, 0), BottomColour);
+    vertices->SetColoredVertex(3, Point3D(Size, 0, 0), TopColour);
     helpBack_ = szene.NodeFactory()->CreateSimpleFormNode("helpBack", Point3D(0, 0, 0),
                                                           GameEngine2D::BasicShapeType::Quads, std::move(vertices));
     fbo_->Root(0)->AddChild(helpBack_, true);

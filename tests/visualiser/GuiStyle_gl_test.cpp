@@ -389,15 +389,12 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Start();
     ChoosePlane();
     ChooseStyle("calm");
-    // Let the fade end so the editor opens.
-    Then([] {});
     std::shared_ptr<Vistrel::StyleDataItemBase> item;
+    // The list click fades over 2 s: the editor waits for it.
+    Then([] { EXPECT_TRUE(Data::Get().GetStyleChanger().IsChanging()); });
     ClickOn("modStandard.Scale");
-    Then([&] {
-        if (Data::Get().GetStyleChanger().IsChanging()) {
-            EXPECT_EQ(Message(), "Please wait till style changed");
-        }
-    });
+    ExpectMessage("Please wait till style changed", Grey);
+    Then([&] { EXPECT_FALSE(modifier->IsVisible()); });
     Then([] {
         // The fade of the list click runs 2 s of scene time.
         Data::Get().GetStyleChanger().Update(5000);

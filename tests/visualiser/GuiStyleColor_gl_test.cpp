@@ -377,6 +377,19 @@ TEST_F(GuiStyleColorGl, ThePictureIsDrawnOffScreenAndLeavesTheGlStateAsItWas) {
     EXPECT_GT(top[2], top[0]);
     EXPECT_GT(bottom[0], bottom[2]);
 
+    // An entry's dot sprite is drawn at its picture point, (256, 256) for (50, 50).
+    const auto centre = [&] {
+        std::vector<unsigned char> rgb(3);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->Fbo()->fboId);
+        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glReadPixels(256, 511 - 256, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        return rgb;
+    };
+    const auto withDot = centre();
+    editor->GetColorHelp()->UpdatePic({}, "Position");
+    EXPECT_NE(centre(), withDot);
+
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glDeleteFramebuffersEXT(1, &other);
     glDeleteTextures(1, &colour);

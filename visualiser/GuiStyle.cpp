@@ -47,27 +47,6 @@ StyleArray<T> CopyOf(const StyleArray<T>& values) {
     return values ? std::make_shared<std::vector<T>>(*values) : nullptr;
 }
 
-// The colour-array editor's callback and loader, whatever array form its
-// callback uses; an editor without them offers nothing to edit.
-template <class Editor, class Receiver>
-void RegisterValuesChanged(Editor& editor, Receiver receive) {
-    auto callback = [receive](const auto& path, const auto& values, const auto& spreading) {
-        receive(path, CopyOf(values), CopyOf(spreading));
-    };
-    if constexpr (requires { editor.SetOnValuesChanged(callback); }) editor.SetOnValuesChanged(callback);
-}
-
-template <class Editor>
-bool LoadColourEditor(Editor& editor, const std::vector<std::string>& path, const StyleConnectDataPtr& point,
-                      const StyleDataItemPtr& item, const Point3D& extent) {
-    if constexpr (requires { editor.SetValues(path, point, item, extent); }) {
-        editor.SetValues(path, point, item, extent);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 }  // namespace
 
 GuiStyle::GuiStyle(const std::string& name, const Point3D& position, GameEngine2D::Scene* scene,
@@ -132,10 +111,10 @@ void GuiStyle::SetEditors(std::shared_ptr<GuiStyleColor> colourEditor, std::shar
     colourEditor_ = std::move(colourEditor);
     modifierEditor_ = std::move(modifierEditor);
     if (colourEditor_) {
-        RegisterValuesChanged(*colourEditor_, [this](const std::vector<std::string>& path,
-                                                     const StyleArray<Vector3>& values,
-                                                     const StyleArray<float>& spreading) {
-            OnGUIHelpValuesChanged(path, values, spreading);
+        colourEditor_->SetOnValuesChanged([this](const std::vector<std::string>& path,
+                                                 const std::vector<Vector3>& values,
+                                                 const std::vector<float>& spreading) {
+            OnGUIHelpValuesChanged(path, CopyOf(values), CopyOf(spreading));
         });
     }
 }
@@ -453,7 +432,7 @@ void GuiStyle::OnArrayButton(const std::string& nodeName) {
         if (!item || !point || !colourEditor_) return;
         const Point3D extent = selectedId_ == VT_ObjectID::Visual ? Point3D(100.0f, 100.0f, 0.0f)
                                                                   : Point3D(1.77f, 0.0f, -1.0f);
-        if (!LoadColourEditor(*colourEditor_, {group, id}, point, item, extent)) return;
+        colourEditor_->SetValues({group, id}, point, item, extent);
         colourEditor_->SetVisible(true);
         if (modifierEditor_) modifierEditor_->SetVisible(false);
     } catch (const std::exception& e) {

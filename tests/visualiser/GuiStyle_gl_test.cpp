@@ -469,6 +469,29 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Play();
 }
 
+TEST_F(GuiStyleGl, TheArrayButtonOpensTheColourEditorWhoseValuesReachItemAndObject) {
+    Start();
+    ChoosePlane();
+    ClickOn("modStandard.Scale");
+    ClickOn("coADots.Color");
+    Then([this] {
+        const auto colour = gui->GetColourEditor();
+        ASSERT_TRUE(colour->IsVisible());
+        EXPECT_FALSE(modifier->IsVisible());
+        const auto item = std::dynamic_pointer_cast<StyleDataItem<Vector3>>(Item("Dots", "Color"));
+        const auto point = Point("Dots", "Color");
+        const size_t entries = colour->GetEntries().size();
+        ASSERT_GT(entries, 0u);
+        colour->SetCurrentVector(Vector3(0.25f, 0.5f, 0.75f), true);
+        // The item keeps the editor's entries; the object gets its own count.
+        EXPECT_EQ(item->GetValues()->size(), entries);
+        EXPECT_EQ(item->GetDataSpreading() != nullptr, static_cast<int32_t>(entries) != point->GetCount());
+        const auto values = point->AsArray<Vector3>().GetValues();
+        ASSERT_EQ(static_cast<int32_t>(values->size()), point->GetCount());
+    });
+    Play();
+}
+
 TEST_F(GuiStyleGl, AStyleSavedThroughTheEditorLoadsAgainWithTheSameValues) {
     Start();
     ChoosePlane();

@@ -2,61 +2,14 @@
 
 #include <algorithm>
 
-#include "Common/Error.h"
-#include "GameEngine2D/GameEngine.h"
-#include "GameEngine2D/Scene/NodeFactory.h"
-#include "GameEngine2D/Scene/StaticMeshNode.h"
-#include "GameEngine2D/Video/Engine.h"
-#include "GameEngine2D/Video/ProgramObject.h"
-#include "GameEngine2D/Video/Shaders.h"
-#include "visualiser/Data.h"
 #include "visualiser/Data/StyleData.h"
-#include "visualiser/System/ApplicationShaders.h"
-#include "visualiser/Szene.h"
 
 namespace Vistrel {
 
 using Common::Point3D;
 
-namespace {
-
-constexpr const char* PlaneFile = "daten//modelle//plane2d.obj";
-
-GameEngine2D::Scene& ApplicationScene() {
-    Szene* szene = Data::Get().GetSzene();
-    if (!szene) throw Common::Error("no application scene");
-    return *szene;
-}
-
-}  // namespace
-
 ViewModifier::ViewModifier(const std::string& name, const Point3D& position)
-    : EmptyNode(name, position, Point3D(0.0f, 0.0f, 0.0f)) {
-    GameEngine2D::Scene& scene = ApplicationScene();
-    renderer_ = scene.GameEngine()->Video();
-
-    const auto planes = scene.NodeFactory()->CreateStaticMeshsNode(PlaneFile, Point3D(0.0f, 0.0f, 0.0f));
-    if (planes.empty()) throw Common::Error(std::string("no mesh in ") + PlaneFile);
-    plane_ = planes.front();
-    plane_->SetScale(Point3D(150.0f, 40.0f, 1.0f));
-
-    program_ = renderer_->GetShaders()->GetProgramObject(ApplicationShaders::DataViewShader)->Clone();
-    program_->SetUniformCallback([this] { OnUniforms(); });
-    plane_->SetShader(program_);
-    zValuesLocation_ = program_->GetUniformLocation("zValues");
-    limitSpecsLocation_ = program_->GetUniformLocation("limitSpecs");
-
-    AddChild(plane_, true);
-    ring_.assign(BarCount, 0.0f);
-    writePosition_ = 0;
-    modifier_.reset();
-    SetSize(plane_->Size());
-}
-
-ViewModifier::~ViewModifier() {
-    // The plane may outlive the view; its program must not call back here.
-    if (program_) program_->SetUniformCallback(nullptr);
-}
+    : BarStrip(name, position), ring_(BarCount, 0.0f) {}
 
 void ViewModifier::SetModifier(std::shared_ptr<StyleDataModifierBase> modifier) {
     std::fill(ring_.begin(), ring_.end(), 0.0f);
@@ -68,12 +21,6 @@ void ViewModifier::Draw(GameEngine2D::GameEngine&) {
     if (!modifier_) return;
     ring_[static_cast<std::size_t>(writePosition_)] = modifier_->GetLastValue();
     writePosition_ = (writePosition_ + 1) % BarCount;
-}
-
-void ViewModifier::OnUniforms() {
-    renderer_->SetUniform1fv(zValuesLocation_, ring_);
-    // The monitor's strip is never tinted.
-    renderer_->SetUniform1f(limitSpecsLocation_, 1.0f);
 }
 
 }  // namespace Vistrel

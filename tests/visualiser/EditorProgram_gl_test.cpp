@@ -1,0 +1,91 @@
+// The style editor of the real vistrel program, used through its window as a
+// person would: open it for the plane, edit a number, save, rename, delete.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramWindowSupport.h"
+
+using namespace ProgramWindowSupport;
+
+namespace {
+
+class EditorProgram : public ProgramWindow {
+protected:
+    // A field's old text out, ours in.
+    void Retype(int x, int y, const std::string& text) {
+        ClickAt(x, y, [] { return true; });
+        Xdo("key End");
+        Xdo("key --repeat 40 --delay 5 BackSpace");
+        Xdo("type --delay 20 '" + text + "'");
+    }
+    bool Logged(const std::string& text) { return Out().find(text) != std::string::npos; }
+};
+
+// Places at 1000 x 700 with Vera 12 (lines of 15 px); the editor's frame
+// starts at x 141.
+constexpr int PlaneX = 20, PlaneY = 330;
+constexpr int NameX = 270, NameY = 13;
+constexpr int ScaleX = 360, ScaleY = 91;
+constexpr int DeleteX = 290, SaveNewX = 362, SaveOverX = 440, ButtonY = 585;
+constexpr int ExitX = 14, ExitY = 656;
+
+// The share of pixels that differ.
+double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
+}
+
+}  // namespace
+
+TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
+    Start();
+    MouseAt(PlaneX, PlaneY);
+    const Rgb shown = DrawnPanelStrip();
+    // The editor's area, once the frame with the editor is drawn.
+    const auto editor = [&] { return Mean(150, 30, 330, 540); };
+    const Rgb editorBefore = editor();
+    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_TRUE(Logged("OnVisualSelected End"));
+
+    // A bigger plane changes the picture right of the editor; without sound
+    // the picture is still, so a few hundred pixels are a change.
+    const auto picture = [&] { return Grab(495, 0, 500, 670); };
+    const auto first = picture();
+    std::this_thread::sleep_for(500ms);
+    const double calm = Changed(first, picture());
+    Retype(ScaleX, ScaleY, "2;2;1");
+    double moved = 0.0;
+    EXPECT_TRUE(WaitFor([&] { return (moved = Changed(first, picture())) > std::max(0.001, 3.0 * calm); }, 20s))
+        << "calm " << calm << ", after " << moved;
+
+    // "Save New" under a new name writes the style and lists it.
+    Retype(NameX, NameY, "mine");
+    ClickAt(SaveNewX, ButtonY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style mine"); }, 20s)) << Out();
+    ASSERT_TRUE(fs::exists(run / "styles" / "mine.txt"));
+    EXPECT_NE(ReadText(run / "styles" / "mine.txt").find("Scale#0 = 2.0000000;2.0000000;1.0000000"),
+              std::string::npos);
+
+    // "Save Over" with another name moves the file.
+    Retype(NameX, NameY, "ours");
+    ClickAt(SaveOverX, ButtonY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style ours"); }, 20s)) << Out();
+    EXPECT_TRUE(fs::exists(run / "styles" / "ours.txt"));
+    EXPECT_FALSE(fs::exists(run / "styles" / "mine.txt"));
+
+    // "Delete" removes the current style and its file.
+    ClickAt(DeleteX, ButtonY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(run / "styles" / "ours.txt"); }, 20s)) << Out();
+    EXPECT_TRUE(Logged("DeleteStyle: ours"));
+    EXPECT_TRUE(fs::exists(run / "styles" / "aurora.txt"));
+
+    ClickAt(ExitX, ExitY, [] { return true; });
+    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

@@ -1,0 +1,247 @@
+// A run of the real vistrel program under an Xvfb of its own, in a run
+// folder prepared as run.sh prepares one, driven from outside the process
+// with xdotool's synthetic mouse and keyboard. OpenAL runs on its null back
+// end: no capture, so the picture stays calm.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+// Last: X11's macros must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace ProgramWindowSupport {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The program's window size.
+constexpr int Width = 1000;
+constexpr int Height = 700;
+
+inline std::string ReadText(const fs::path& path) {
+    if (!fs::exists(path)) return "";
+    const auto bytes = TestSupport::ReadBytes(path.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline Window FindWindow(Display* display, Window window) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const bool match = std::string(name) == "Vistrel";
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == Width &&
+            attributes.height == Height) {
+            return window;
+        }
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindow(display, children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double Distance(const Rgb& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
+};
+
+// Places of the panel's controls at 1000 x 700 with Vera 12 (lines of 15 px).
+constexpr int StyleItemX = 20;
+constexpr int StyleItemY[] = {33, 52, 71, 90};
+constexpr int VideoSwitchX = 40, VideoSwitchY = 407;
+
+// Everything a run of the program needs: its folder, its process and window.
+class ProgramWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing (tools/setup.sh)";
+        StartOwnDisplay();
+        const fs::path data = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+        fs::copy(data, run, fs::copy_options::recursive);
+        fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", run / "Vera.ttf");
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (pid > 0 && !ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        if (display != nullptr) XCloseDisplay(display);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
+    }
+
+    // Windows of tests running beside this one would cover ours on a shared
+    // display and take its clicks: the program gets an Xvfb of its own.
+    void StartOwnDisplay() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = fork();
+        ASSERT_GE(xvfb, 0);
+        if (xvfb == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        if (const char* old = std::getenv("DISPLAY")) oldDisplay = old;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    void Start(const std::string& extraSettings = "") {
+        TestSupport::WriteBytes((run / "settings.txt").string(), "[Vistrel]\r\nshowLog = 1\r\nresolution = " +
+                                                                     std::to_string(Width) + ";" +
+                                                                     std::to_string(Height) + "\r\n" + extraSettings);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(run.c_str()) != 0) _exit(127);
+            TestSupport::SetProgramEnvironment();
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
+            execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
+    }
+    std::string Out() const { return ReadText(run / "out.txt"); }
+    bool Running() {
+        if (ended) return false;
+        if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return !ended;
+    }
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            if (!Running()) return done();
+            std::this_thread::sleep_for(50ms);
+        }
+        return done();
+    }
+    void Xdo(const std::string& arguments) {
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    void MouseAt(int x, int y) { Xdo("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                                     std::to_string(y)); }
+    // A control takes clicks from the dispatch after the frame that showed it:
+    // the click waits until the window shows that frame.
+    void ClickAt(int x, int y, const std::function<bool()>& ready) {
+        MouseAt(x, y);
+        ASSERT_TRUE(WaitFor(ready, 20s)) << "nothing to click at " << x << ", " << y;
+        Xdo("click 1");
+    }
+    // The mean colour of a part of the window as it is shown now.
+    Rgb Mean(int x, int y, int w, int h) {
+        XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+        EXPECT_NE(image, nullptr);
+        Rgb mean;
+        if (image == nullptr) return mean;
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                const unsigned long p = XGetPixel(image, i, j);
+                mean.r += static_cast<double>((p >> 16) & 0xff);
+                mean.g += static_cast<double>((p >> 8) & 0xff);
+                mean.b += static_cast<double>(p & 0xff);
+            }
+        }
+        XDestroyImage(image);
+        const double n = static_cast<double>(w) * h;
+        mean.r /= n;
+        mean.g /= n;
+        mean.b /= n;
+        return mean;
+    }
+    // The pixels of a part of the window, as 0xRRGGBB.
+    std::vector<unsigned long> Grab(int x, int y, int w, int h) {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+        EXPECT_NE(image, nullptr);
+        if (image == nullptr) return pixels;
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j) & 0xffffffUL);
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+    // The left panel's strip below the style list.
+    Rgb PanelStrip() { return Mean(5, 430, 120, 150); }
+    // The strip once the first frame with the panel is drawn: the window is
+    // black before.
+    Rgb DrawnPanelStrip() {
+        Rgb strip;
+        EXPECT_TRUE(WaitFor([&] { return (strip = PanelStrip()).Distance(Rgb{}) > 10.0; }, 20s)) << "no panel drawn";
+        return strip;
+    }
+    // Waits until the strip looks like the reference (true) or not (false),
+    // and returns it as it looks then.
+    Rgb StripWhen(const Rgb& reference, bool alike) {
+        Rgb strip;
+        WaitFor([&] { return ((strip = PanelStrip()).Distance(reference) < 6.0) == alike; }, 20s);
+        return strip;
+    }
+    // A click into the panel from outside it. The panel must look hidden
+    // first: a frame that showed it before the mouse left would pass for the
+    // frame that shows it under the mouse and registers its controls.
+    void ClickInPanel(int x, int y, const Rgb& shown) {
+        const auto looksShown = [&] { return PanelStrip().Distance(shown) < 6.0; };
+        ASSERT_TRUE(WaitFor([&] { return !looksShown(); }, 20s)) << "the panel did not hide";
+        ClickAt(x, y, looksShown);
+    }
+    // The video panel once shown, without the information panel below it.
+    Rgb VideoArea() { return Mean(500, 600, 480, 80); }
+    // The video panel's area once drawn, against its look before.
+    Rgb DrawnVideoArea(const Rgb& before) {
+        Rgb area;
+        EXPECT_TRUE(WaitFor([&] { return (area = VideoArea()).Distance(before) > 15.0; }, 20s)) << "video panel";
+        return area;
+    }
+
+    TestSupport::TempDir dir;
+    fs::path run = dir.Path();
+    Display* display = nullptr;
+    Window window = 0;
+    pid_t pid = -1;
+    pid_t xvfb = -1;
+    std::string oldDisplay;
+    int status = 0;
+    bool ended = false;
+};
+
+}  // namespace ProgramWindowSupport

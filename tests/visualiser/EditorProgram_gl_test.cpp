@@ -1,5 +1,6 @@
 // The style editor of the real vistrel program, used through its window as a
-// person would: open it for the plane, edit a number, save, rename, delete.
+// person would: open it for the plane, edit a number or a colour of an array,
+// save, rename, delete.
 
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ constexpr int NameX = 270, NameY = 13;
 constexpr int ScaleX = 360, ScaleY = 91;
 constexpr int DeleteX = 290, SaveNewX = 362, SaveOverX = 440, ButtonY = 585;
 constexpr int ExitX = 14, ExitY = 656;
+// The "..." of the dots' source colours, in the editor's last group.
+constexpr int ColoursX = 278, ColoursY = 492;
+// The colour-array editor right of the style editor, from x 496: its bars
+// run from x 499 to 699.
+constexpr int NextX = 526, NextY = 10;
+constexpr int RedBarRightX = 697, RedBarY = 48;
+constexpr int SwatchX = 711, SwatchY = 48;
 
 // The share of pixels that differ.
 double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
@@ -88,4 +96,34 @@ TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
+    Start();
+    MouseAt(PlaneX, PlaneY);
+    const Rgb shown = DrawnPanelStrip();
+    const auto editor = [&] { return Mean(150, 30, 330, 540); };
+    const Rgb editorBefore = editor();
+    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+
+    // The swatch shows the current entry: aurora's first source colour is
+    // 0.05;0.02;0.2, its second 0;0.1;0.15.
+    const auto swatch = [&] { return Mean(SwatchX, SwatchY, 40, 15); };
+    const auto shows = [&](const Rgb& colour) { return [&, colour] { return swatch().Distance(colour) < 10.0; }; };
+    ClickAt(ColoursX, ColoursY, [] { return true; });
+    const Rgb firstEntry{12, 5, 51}, secondEntry{0, 25, 38}, redder{253, 25, 38};
+    ClickAt(NextX, NextY, shows(firstEntry));
+    ASSERT_TRUE(WaitFor(shows(secondEntry), 20s)) << "second entry";
+
+    const auto picture = [&] { return Grab(495, 160, 500, 510); };
+    const auto before = picture();
+    std::this_thread::sleep_for(500ms);
+    const double calm = Changed(before, picture());
+    ClickAt(RedBarRightX, RedBarY, [] { return true; });
+    ASSERT_TRUE(WaitFor(shows(redder), 20s)) << "entry made red";
+    EXPECT_TRUE(Logged("OnGUIHelpValuesChanged, updating: Dots -> ColorSource"));
+    double moved = 0.0;
+    EXPECT_TRUE(WaitFor([&] { return (moved = Changed(before, picture())) > std::max(0.001, 3.0 * calm); }, 20s))
+        << "calm " << calm << ", after " << moved;
 }

@@ -2,6 +2,7 @@
 // person would: open it for the plane, edit a number or a colour of an array,
 // save, rename, delete.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ constexpr int ColoursX = 278, ColoursY = 492;
 constexpr int NextX = 526, NextY = 10;
 constexpr int RedBarRightX = 697, RedBarY = 48;
 constexpr int SwatchX = 711, SwatchY = 48;
+// The dots' positions, and the picker below the editor: 512 px at x 498,
+// y 155, 5.12 px a unit, y up. Aurora's first dot is at 68;6.
+constexpr int PositionsX = 278, PositionsY = 453;
+constexpr int PickerX = 498, PickerY = 155;
+constexpr int FirstDotX = PickerX + 348, FirstDotY = PickerY + 481;
+constexpr int DropX = 800, DropY = 560;
 
 // The share of pixels that differ.
 double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
@@ -126,4 +133,37 @@ TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
     double moved = 0.0;
     EXPECT_TRUE(WaitFor([&] { return (moved = Changed(before, picture())) > std::max(0.001, 3.0 * calm); }, 20s))
         << "calm " << calm << ", after " << moved;
+}
+
+TEST_F(EditorProgram, ADotDraggedInThePickerMovesItsSavedPosition) {
+    Start();
+    MouseAt(PlaneX, PlaneY);
+    const Rgb shown = DrawnPanelStrip();
+    const auto editor = [&] { return Mean(150, 30, 330, 540); };
+    const Rgb editorBefore = editor();
+    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+
+    const auto picker = [&] { return Mean(PickerX, PickerY, 300, 500); };
+    const Rgb pickerBefore = picker();
+    ClickAt(PositionsX, PositionsY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return picker().Distance(pickerBefore) > 10.0; }, 20s)) << "picker shown";
+    MouseAt(FirstDotX, FirstDotY);
+    Xdo("mousedown 1");
+    MouseAt(DropX, DropY);
+    Xdo("mouseup 1");
+
+    Retype(NameX, NameY, "moved");
+    ClickAt(SaveNewX, ButtonY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style moved"); }, 20s)) << Out();
+    const std::string saved = ReadText(run / "styles" / "moved.txt");
+    const size_t dots = saved.find("[FBdPlane.Dots]");
+    ASSERT_NE(dots, std::string::npos) << saved;
+    const size_t at = saved.find("Position#0 = ", dots);
+    ASSERT_NE(at, std::string::npos) << saved;
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(saved.c_str() + at, "Position#0 = %f;%f", &x, &y), 2) << saved.substr(at, 60);
+    // Dropped at (800 - 498) / 5.12 and (512 - (560 - 155)) / 5.12.
+    EXPECT_NEAR(x, 58.98f, 0.5f);
+    EXPECT_NEAR(y, 20.90f, 0.5f);
 }

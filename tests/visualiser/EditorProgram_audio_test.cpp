@@ -1,0 +1,125 @@
+// A modifier added in the style editor of the real vistrel program, through
+// its window: a tone played into the sound server moves the modified value,
+// which the modifier's monitor shows.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "ProgramWindowSupport.h"
+
+using namespace ProgramWindowSupport;
+
+namespace {
+
+class EditorProgramAudio : public ProgramWindow {
+protected:
+    void SetUp() override {
+        REQUIRE_SOUND_SERVER();
+        ProgramWindow::SetUp();
+    }
+    void TearDown() override {
+        if (player > 0) {
+            kill(player, SIGTERM);
+            waitpid(player, nullptr, 0);
+        }
+        ProgramWindow::TearDown();
+    }
+    // As Start, but with OpenAL on its usual back end, so the program
+    // captures from the sound server.
+    void StartWithSound() {
+        TestSupport::WriteBytes((run / "settings.txt").string(), "[Vistrel]\r\nshowLog = 1\r\nresolution = " +
+                                                                     std::to_string(Width) + ";" +
+                                                                     std::to_string(Height) + "\r\n");
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(run.c_str()) != 0) _exit(127);
+            TestSupport::SetProgramEnvironment();
+            if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
+            execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
+    }
+    // A 2000 Hz tone into the sound server's sink until the test ends.
+    void PlayTone() {
+        const std::string tone = (run / "tone.wav").string();
+        TestSupport::WriteBytes(tone, AudioTestFixtures::WavBytes(1, 16000, 8,
+                                                                  AudioTestFixtures::Tone8(16000, 60.0, 2000.0, 100.0)));
+        player = fork();
+        ASSERT_GE(player, 0);
+        if (player == 0) {
+            execlp("paplay", "paplay", tone.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // A field's old text out, ours in; the fields know no End key.
+    void Retype(int x, int y, const std::string& text) {
+        ClickAt(x, y, [] { return true; });
+        Xdo("key --repeat 30 --delay 10 Right");
+        Xdo("key --repeat 30 --delay 10 BackSpace");
+        Xdo("type --delay 20 '" + text + "'");
+    }
+
+    pid_t player = -1;
+};
+
+constexpr int PlaneX = 20, PlaneY = 330;
+// The "+m" of the plane's Scale.
+constexpr int ScaleModifierX = 468, ScaleModifierY = 91;
+// The modifier editor right of the style editor, from x 496.
+constexpr int AddX = 663, AddY = 10;
+constexpr int MonitorX = 735, MonitorY = 10;
+constexpr int FromX = 710, ToX = 770, BandY = 49;
+constexpr int ValueX = 600, ValueY = 70;
+// Where the modifier's monitor, over the editor, draws the value, above the
+// editor's "Spectrum" label.
+constexpr int LinesX = 620, LinesY = 28;
+
+}  // namespace
+
+TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
+    StartWithSound();
+    MouseAt(PlaneX, PlaneY);
+    const Rgb shown = DrawnPanelStrip();
+    const auto editor = [&] { return Mean(150, 30, 330, 540); };
+    const Rgb editorBefore = editor();
+    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+
+    const auto modifiers = [&] { return Mean(500, 0, 290, 140); };
+    const Rgb modifiersBefore = modifiers();
+    ClickAt(ScaleModifierX, ScaleModifierY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return modifiers().Distance(modifiersBefore) > 10.0; }, 20s)) << "modifier editor";
+    ClickAt(AddX, AddY, [] { return true; });
+    ASSERT_TRUE(WaitFor([&] { return Out().find("modifier.size= 1") != std::string::npos; }, 20s)) << "added";
+    Retype(FromX, BandY, "20");
+    Retype(ToX, BandY, "30");
+    Retype(ValueX, ValueY, "1;1;0");
+    ClickAt(MonitorX, MonitorY, [] { return true; });
+
+    // The monitor draws the value's lines in white; in silence there are none.
+    const auto lines = [&] {
+        const auto pixels = Grab(LinesX, LinesY, 100, 16);
+        return std::count_if(pixels.begin(), pixels.end(), [](unsigned long p) {
+            return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 200;
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return lines() == 0; }, 20s)) << "lines in silence";
+    PlayTone();
+    long drawn = 0;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) > 100; }, 20s)) << "lines " << drawn;
+    kill(player, SIGTERM);
+    waitpid(player, nullptr, 0);
+    player = -1;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) < 20; }, 20s)) << "lines " << drawn;
+}

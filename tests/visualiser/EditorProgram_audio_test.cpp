@@ -32,24 +32,6 @@ protected:
         }
         ProgramWindow::TearDown();
     }
-    // As Start, but with OpenAL on its usual back end, so the program
-    // captures from the sound server.
-    void StartWithSound() {
-        TestSupport::WriteBytes((run / "settings.txt").string(), "[Vistrel]\r\nshowLog = 1\r\nresolution = " +
-                                                                     std::to_string(Width) + ";" +
-                                                                     std::to_string(Height) + "\r\n");
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(run.c_str()) != 0) _exit(127);
-            TestSupport::SetProgramEnvironment();
-            if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
-            execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
-        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
-    }
     // A 2000 Hz tone into the sound server's sink until the test ends.
     void PlayTone() {
         const std::string tone = (run / "tone.wav").string();
@@ -88,7 +70,7 @@ constexpr int LinesX = 620, LinesY = 28;
 }  // namespace
 
 TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
-    StartWithSound();
+    Start("", true);  // OpenAL on its usual back end: the program captures
     MouseAt(PlaneX, PlaneY);
     const Rgb shown = DrawnPanelStrip();
     const auto editor = [&] { return Mean(150, 30, 330, 540); };

@@ -122,7 +122,9 @@ protected:
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 
-    void Start(const std::string& extraSettings = "") {
+    // Without sound the program runs OpenAL's null back end: no capture, so
+    // the picture stays calm.
+    void Start(const std::string& extraSettings = "", bool withSound = false) {
         TestSupport::WriteBytes((run / "settings.txt").string(), "[Vistrel]\r\nshowLog = 1\r\nresolution = " +
                                                                      std::to_string(Width) + ";" +
                                                                      std::to_string(Height) + "\r\n" + extraSettings);
@@ -131,7 +133,7 @@ protected:
         if (pid == 0) {
             if (chdir(run.c_str()) != 0) _exit(127);
             TestSupport::SetProgramEnvironment();
-            setenv("ALSOFT_DRIVERS", "null", 1);
+            if (!withSound) setenv("ALSOFT_DRIVERS", "null", 1);
             if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
             execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
             _exit(127);

@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "Common/GameUtil/ConfigFile.h"
 #include "Common/MyLog.h"
 #include "GameEngine2D/Animation/AnimationManager.h"
@@ -44,6 +46,9 @@
 #include "visualiser/Visuals/FBdPlane.h"
 
 namespace {
+
+using BenchSupport::HasDisplay;
+using BenchSupport::ProcessCpuSeconds;
 
 namespace fs = std::filesystem;
 using Common::Point2D;
@@ -183,18 +188,6 @@ struct LivePicture {
     uint32_t time = 1000;
     int frame = 0;
 };
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool HasDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY") != nullptr) return true;
-    state.SkipWithError("DISPLAY is not set");
-    return false;
-}
 
 void BM_LivePicture(benchmark::State& state) {
     if (!HasDisplay(state)) return;

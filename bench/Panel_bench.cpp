@@ -38,6 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "Common/GameUtil/ConfigFile.h"
 #include "Common/MyLog.h"
 #include "GameEngine2D/Audio/AudioEngine.h"
@@ -58,6 +60,9 @@
 #include "visualiser/ViewData.h"
 
 namespace {
+
+using BenchSupport::HasDisplay;
+using BenchSupport::ProcessCpuSeconds;
 
 namespace fs = std::filesystem;
 using Common::Point2D;
@@ -192,17 +197,8 @@ struct Program {
     double phase = 0.0;
 };
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 void RunFrames(benchmark::State& state, bool panel) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("DISPLAY is not set");
-        return;
-    }
+    if (!HasDisplay(state)) return;
     Program program;
     program.WarmUp(panel);
     if (const std::string wrong = program.CheckState(panel); !wrong.empty()) {

@@ -33,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "Common/FileSystem/SavePicture.h"
 #include "Common/GameUtil/ConfigFile.h"
 #include "Common/MyLog.h"
@@ -43,6 +45,8 @@
 #include "visualiser/Szene.h"
 
 namespace {
+
+using BenchSupport::ProcessCpuSeconds;
 
 namespace fs = std::filesystem;
 using Common::Point2D;
@@ -136,12 +140,6 @@ std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-}
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // B, G, R rows, bottom row first: a frame of the BMP recording.

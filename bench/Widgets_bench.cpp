@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "Common/MyLog.h"
 #include "Common/Rect.h"
 #include "GameEngine2D/GameEngine.h"
@@ -37,6 +39,9 @@
 #include "GameEngine2D/Widgets/TextEdit.h"
 
 namespace {
+
+using BenchSupport::HasDisplay;
+using BenchSupport::ProcessCpuSeconds;
 
 using namespace GameEngine2D;
 using Common::Color;
@@ -140,18 +145,6 @@ struct Panel {
     uint32_t time = 1000;
     int step = 0;
 };
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool HasDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY") != nullptr) return true;
-    state.SkipWithError("DISPLAY is not set");
-    return false;
-}
 
 void Report(benchmark::State& state, double cpuStart) {
     const double frames = static_cast<double>(state.iterations());

@@ -55,24 +55,15 @@ using Common::Point2D;
 using Common::Point3D;
 using Common::Vector3;
 
-fs::path DataDir() { return fs::path(__FILE__).lexically_normal().parent_path().parent_path() / "data"; }
-
 // The engine, the context, the visual and the screen in a folder of their
 // own, made once per benchmark.
 struct LivePicture {
     LivePicture() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Common::MyLog::SetOutput([](const std::string&) {});
-        folder = fs::temp_directory_path() / ("vistrel-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        fs::copy(DataDir(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", folder / "Vera.ttf",
-                      fs::copy_options::overwrite_existing);
-        previous = fs::current_path();
-        fs::current_path(folder);
         std::ofstream("settings.txt") << "[Vistrel]\r\nvisualTextureSize = 1024\r\n\r\n";
         settings = std::make_unique<Common::ConfigFile>("settings.txt");
-        engine = OpenEngine();
+        engine = BenchSupport::OpenEngine(false);
         Vistrel::Data::Create(nullptr, *settings, engine->Video());
         Vistrel::ApplicationShaders::CreateAll(*engine->Video()->GetShaders());
         scene = engine->CreateScene("Vistrel");
@@ -107,8 +98,6 @@ struct LivePicture {
         engine->Close();
         engine.reset();
         Vistrel::Data::Reset();
-        fs::current_path(previous);
-        fs::remove_all(folder);
     }
 
     static void Reapply(Vistrel::StyleConnectDataBase& point) {
@@ -139,22 +128,6 @@ struct LivePicture {
         }
     }
 
-    // Xvfb now and then refuses a connection made right after another one
-    // closed: try again a few times.
-    static std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
-        for (int attempt = 1;; ++attempt) {
-            try {
-                return std::make_unique<GameEngine2D::GameEngine>(
-                    GameEngine2D::VideoSettings(Point2D(900, 600), 32, false, false, 2048), "Vistrel", false);
-            } catch (const std::exception& e) {
-                if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) {
-                    throw;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-
     // A few frames first, so that the driver has compiled its shaders for
     // every state the frame uses before anything is timed.
     void WarmUp() {
@@ -178,8 +151,7 @@ struct LivePicture {
         Vistrel::Data::Get().GetDataMemory().Update(&spectrum, 17);
     }
 
-    fs::path folder;
-    fs::path previous;
+    BenchSupport::RunFolder folder{"vistrel-bench"};
     std::unique_ptr<Common::ConfigFile> settings;
     std::unique_ptr<GameEngine2D::GameEngine> engine;
     std::shared_ptr<GameEngine2D::Scene> scene;

@@ -67,8 +67,6 @@ using BenchSupport::ProcessCpuSeconds;
 namespace fs = std::filesystem;
 using Common::Point2D;
 
-fs::path DataDir() { return fs::path(__FILE__).lexically_normal().parent_path().parent_path() / "data"; }
-
 // The engine and the application scene in a folder of their own, made once
 // per benchmark.
 struct Program {
@@ -76,16 +74,9 @@ struct Program {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         Common::MyLog::SetOutput([](const std::string&) {});
-        folder = fs::temp_directory_path() / ("vistrel-panel-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        fs::copy(DataDir(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", folder / "Vera.ttf",
-                      fs::copy_options::overwrite_existing);
-        previous = fs::current_path();
-        fs::current_path(folder);
         std::ofstream("settings.txt") << "[Vistrel]\r\nvisualTextureSize = 1024\r\n\r\n";
         settings = std::make_unique<Common::ConfigFile>("settings.txt");
-        engine = OpenEngine();
+        engine = BenchSupport::OpenEngine(true);
         szene = Vistrel::Szene::Create(engine.get(), *settings);
         gui = szene->GetGui();
     }
@@ -95,24 +86,6 @@ struct Program {
         engine->Close();
         engine.reset();
         Vistrel::Data::Reset();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
-
-    // Xvfb now and then refuses a connection made right after another one
-    // closed: try again a few times.
-    static std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
-        for (int attempt = 1;; ++attempt) {
-            try {
-                return std::make_unique<GameEngine2D::GameEngine>(
-                    GameEngine2D::VideoSettings(Point2D(900, 600), 32, false, false, 2048), "Vistrel", true);
-            } catch (const std::exception& e) {
-                if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) {
-                    throw;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
     }
 
     // The engine loop's body without its 3 ms pause.
@@ -186,8 +159,7 @@ struct Program {
         return "";
     }
 
-    fs::path folder;
-    fs::path previous;
+    BenchSupport::RunFolder folder{"vistrel-panel-bench"};
     std::unique_ptr<Common::ConfigFile> settings;
     std::unique_ptr<GameEngine2D::GameEngine> engine;
     std::shared_ptr<Vistrel::Szene> szene;

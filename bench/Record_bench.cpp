@@ -54,8 +54,6 @@ using Common::Point2D;
 constexpr int SongSeconds = 10;
 constexpr int SongRate = 44100;
 
-fs::path DataDir() { return fs::path(__FILE__).lexically_normal().parent_path().parent_path() / "data"; }
-
 void PutLe(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -102,45 +100,16 @@ std::string SongWave() {
     return out + data;
 }
 
-// A run folder of its own with the data files, the font, the song and the
-// settings, as run.sh prepares one.
-struct RunFolder {
-    RunFolder() {
-        folder = fs::temp_directory_path() / ("vistrel-record-bench-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "frames");
-        fs::copy(DataDir(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", folder / "Vera.ttf",
-                      fs::copy_options::overwrite_existing);
-        std::ofstream(folder / "song.wav", std::ios::binary) << SongWave();
-        std::ofstream(folder / "settings.txt", std::ios::binary)
-            << "[Record]\r\nVideoResolution = 640;480\r\nSaveVideoFramesTo = " << (folder / "frames").string()
+// A run folder with the song and the settings of a recording to 640 x 480.
+struct RunFolder : BenchSupport::RunFolder {
+    RunFolder() : BenchSupport::RunFolder("vistrel-record-bench") {
+        fs::create_directories("frames");
+        std::ofstream("song.wav", std::ios::binary) << SongWave();
+        std::ofstream("settings.txt", std::ios::binary)
+            << "[Record]\r\nVideoResolution = 640;480\r\nSaveVideoFramesTo = " << (Path() / "frames").string()
             << "\r\n\r\n";
-        previous = fs::current_path();
-        fs::current_path(folder);
     }
-    ~RunFolder() {
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
-    fs::path previous;
 };
-
-// Xvfb now and then refuses a connection made right after another one
-// closed: try again a few times.
-std::unique_ptr<GameEngine2D::GameEngine> OpenEngine() {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return std::make_unique<GameEngine2D::GameEngine>(
-                GameEngine2D::VideoSettings(Point2D(900, 600), 32, false, false, 2048), "Vistrel", true);
-        } catch (const std::exception& e) {
-            if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-}
 
 // B, G, R rows, bottom row first: a frame of the BMP recording.
 std::vector<uint8_t> g_sampleFrame;
@@ -161,14 +130,14 @@ struct Totals {
 // off again and every frame is on disk.
 Totals RecordOnce(bool bmp) {
     RunFolder run;
-    auto engine = OpenEngine();
+    auto engine = BenchSupport::OpenEngine(true);
     Totals totals;
     {
         Common::ConfigFile settings("settings.txt");
         auto szene = Vistrel::Szene::Create(engine.get(), settings);
         engine->SetBmpCapture(bmp);
         Vistrel::RecordSession& session = *Vistrel::Data::Get().GetRecordSession();
-        session.SetWaveFile((run.folder / "song.wav").string());
+        session.SetWaveFile((run.Path() / "song.wav").string());
         std::chrono::steady_clock::time_point start;
         double cpuStart = 0.0;
         bool started = false;
@@ -191,7 +160,7 @@ Totals RecordOnce(bool bmp) {
         engine->Close();
     }
     std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(run.folder / "frames")) {
+    for (const auto& entry : fs::directory_iterator(run.Path() / "frames")) {
         ++totals.frames;
         totals.bytes += entry.file_size();
         names.push_back(entry.path());

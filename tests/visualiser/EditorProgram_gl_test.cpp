@@ -100,7 +100,7 @@ TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
     EXPECT_TRUE(fs::exists(run / "styles" / "aurora.txt"));
 
     ClickAt(ExitX, ExitY, [] { return true; });
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out();
+    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -140,7 +140,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 
     // "Exit" ends the program cleanly.
     ClickInPanel(ExitX, ExitY, early);
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out();
+    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -198,6 +198,6 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     EXPECT_GT(StripWhen(shown, true).Distance(hidden), 10.0);
 
     ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s));
+    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -142,6 +143,20 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
     }
     std::string Out() const { return ReadText(run / "out.txt"); }
+    // For a program that did not end when it should have: the stacks of all
+    // its threads (when gdb is there), to tell a lost click from a hang.
+    std::string Stacks() {
+        if (!Running()) return "";
+        const std::string command = "gdb -q -batch -p " + std::to_string(pid) + " -ex 'thread apply all bt 25' 2>&1";
+        std::string text = "\nThreads of the running program:\n";
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, n);
+            pclose(pipe);
+        }
+        return text;
+    }
     bool Running() {
         if (ended) return false;
         if (waitpid(pid, &status, WNOHANG) == pid) ended = true;

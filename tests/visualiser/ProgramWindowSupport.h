@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,7 @@ protected:
         ASSERT_NE(display, nullptr);
     }
     void TearDown() override {
+        if (HasFailure()) KeepEvidence();
         if (pid > 0 && !ended) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -97,6 +99,31 @@ protected:
             waitpid(xvfb, nullptr, 0);
         }
         if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
+    }
+
+    // A failed run leaves its output and what its window showed last (PPM)
+    // in a folder that outlives the test.
+    void KeepEvidence() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path kept = fs::temp_directory_path() / ("vistrel-failed-" + std::string(info->name()) + "-" +
+                                                           std::to_string(getpid()));
+        std::error_code error;
+        fs::create_directories(kept, error);
+        fs::copy_file(run / "out.txt", kept / "out.txt", fs::copy_options::overwrite_existing, error);
+        // Only a live window: reading an ended one is an X error, which ends the test.
+        if (display != nullptr && window != 0 && Running()) {
+            const std::vector<unsigned long> pixels = Grab(0, 0, Width, Height);
+            if (pixels.size() == static_cast<size_t>(Width) * Height) {
+                std::string ppm = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
+                for (const unsigned long p : pixels) {
+                    ppm += static_cast<char>((p >> 16) & 0xff);
+                    ppm += static_cast<char>((p >> 8) & 0xff);
+                    ppm += static_cast<char>(p & 0xff);
+                }
+                TestSupport::WriteBytes((kept / "window.ppm").string(), ppm);
+            }
+        }
+        std::cout << "Output and last window of the failed run kept in " << kept.string() << "\n";
     }
 
     // Windows of tests running beside this one would cover ours on a shared

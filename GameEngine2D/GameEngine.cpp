@@ -107,8 +107,10 @@ GameEngine::GameEngine(std::unique_ptr<Engine> renderer)
     eventManager_ = std::make_unique<GameEngine2D::EventManager>();
 }
 
-// GL, AL and SDL are released by Close while they still live.
-GameEngine::~GameEngine() = default;
+// GL, AL and SDL are released by Close while they still live. Scenes go
+// before the members: an undisposed one still unregisters from the event
+// manager.
+GameEngine::~GameEngine() { scenes_.clear(); }
 
 void GameEngine::SetRecordFps(float fps) {
     if (!(fps > 0.0f)) {

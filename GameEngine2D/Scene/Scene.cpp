@@ -46,7 +46,13 @@ Scene::Scene(const std::string& name, GameEngine2D::GameEngine* engine) : name_(
     MyLog::Info("New Scene " + name + " end");
 }
 
-Scene::~Scene() = default;
+// A scene left undisposed still takes its mouse handler away: the handler
+// reaches this scene, and the event manager would keep calling it.
+Scene::~Scene() {
+    if (!mouseHandler_) return;
+    *mouseTarget_ = nullptr;
+    eventManager_->RemoveInputHandler(mouseHandler_);
+}
 
 void Scene::Activate(bool removeOthers) {
     engine_->Video()->SetClearColor(background_);
@@ -103,9 +109,15 @@ void Scene::SetMouseNode(const std::shared_ptr<Node>& node) {
         Engine& renderer = *engine_->Video();
         renderer.ShowCursor(false);
         const Point2D screen = renderer.GetSettings().GetResolution();
+        // Through a cell that Dispose and the destructor clear: a removal only
+        // takes effect at the next dispatch, and the current one may still
+        // hold the handler.
+        mouseTarget_ = std::make_shared<Scene*>(this);
         mouseHandler_ = eventManager_->AddInputHandler(
             name_ + ".mouseInput", Common::Rect(Point3D(0.0f, 0.0f, 0.0f), Point3D(screen.x, screen.y, 0.0f)),
-            [this](bool, EventType, const KeyStateArray*, const Point2D& mouse) { OnMouseInput(mouse); });
+            [target = mouseTarget_](bool, EventType, const KeyStateArray*, const Point2D& mouse) {
+                if (*target) (*target)->OnMouseInput(mouse);
+            });
     }
     root_->AddChild(node, true);
     mouseNode_ = node;
@@ -134,6 +146,7 @@ void Scene::Dispose() {
     disposed_ = true;
     try {
         if (mouseHandler_) {
+            *mouseTarget_ = nullptr;
             eventManager_->RemoveInputHandler(mouseHandler_);
             mouseHandler_.reset();
         }

@@ -27,7 +27,8 @@ class World;
 
 // One independently rendered layer of the picture: a node tree under its
 // root, a camera, its own clock, physics worlds and render-to-texture
-// targets. The engine updates it once per frame.
+// targets. The engine updates it once per frame. A scene must not outlive
+// its engine.
 class Scene : public std::enable_shared_from_this<Scene> {
 public:
     // Throws Common::IllegalArgument "gameEngine is null".
@@ -70,7 +71,8 @@ public:
     GameEngine2D::GameEngine* GetGameEngine() const { return engine_; }
     virtual std::shared_ptr<GameEngine2D::Camera> Camera() const { return camera_; }
     // Adds the node to the root; it follows the mouse at its current offset.
-    // The first call hides the cursor and registers the scene's mouse handler.
+    // The first call hides the cursor and registers the scene's mouse handler;
+    // Dispose or the destructor unregisters it.
     virtual void SetMouseNode(const std::shared_ptr<Node>& node);
     virtual void UpdateMouseNodeOffset();
     virtual std::shared_ptr<GameEngine2D::World> AddWorld();
@@ -100,6 +102,7 @@ private:
     std::shared_ptr<Node> mouseNode_;
     std::optional<Common::Point3D> mouseOffset_;
     std::shared_ptr<InputHandler> mouseHandler_;
+    std::shared_ptr<Scene*> mouseTarget_;
     std::function<void()> onExit_;
     bool exitRequested_ = false;
     std::vector<std::shared_ptr<GameEngine2D::World>> worlds_;

@@ -232,6 +232,38 @@ TEST_F(SceneTest, MouseNodeFollowsThePointerAtItsOffset) {
     EXPECT_EQ(events.HandlerCount(), 0);
 }
 
+TEST_F(SceneTest, AnUndisposedSceneTakesItsMouseHandlerAlongWhenDestroyed) {
+    EventManager& events = *rig.engine->EventManager();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    events.HandleEvent(motion);
+
+    auto scene = std::make_shared<Scene>("dropped", rig.engine);
+    scene->SetMouseNode(std::make_shared<Probe>("pointer"));
+    events.DispatchFrame();
+    ASSERT_EQ(events.HandlerCount(), 1);
+    scene.reset();
+    events.DispatchFrame();
+    EXPECT_EQ(events.HandlerCount(), 0);
+
+    // Destroyed by a handler that runs before its own in the same dispatch:
+    // the snapshot still holds the scene's handler, which must not reach it.
+    std::shared_ptr<Scene> doomed;
+    auto dropper = events.AddInputHandler("dropper", std::nullopt,
+                                          [&](bool, EventType, const KeyStateArray*, const Point2D&) { doomed.reset(); });
+    doomed = std::make_shared<Scene>("doomed", rig.engine);
+    auto pointer = std::make_shared<Probe>("pointer", Point3D(1, 1, 0));
+    doomed->SetMouseNode(pointer);
+    events.DispatchFrame();
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(Pt(pointer->Position()), "1.0,1.0,0.0");
+    events.RemoveInputHandler(dropper);
+    events.DispatchFrame();
+    EXPECT_EQ(events.HandlerCount(), 0);
+}
+
 TEST_F(SceneTest, DisposeDisposesTheTreeOnce) {
     V log;
     auto scene = MakeScene("gone");

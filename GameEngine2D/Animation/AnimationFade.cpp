@@ -1,5 +1,7 @@
 #include "GameEngine2D/Animation/AnimationFade.h"
 
+#include <cmath>
+
 #include "Common/Error.h"
 #include "Common/Helper.h"
 #include "GameEngine2D/Scene/Node.h"
@@ -46,12 +48,17 @@ void AnimationFade::Animate(uint32_t t) {
         started_ = true;
     }
     const float now = static_cast<float>(t);
-    progress_ += ((now - lastT_) / kMsPerStep) / fadeSpeed_;
+    if (std::isnan(fadeSpeed_)) {
+        // No speed was ever set: the fade completes on its first tick rather
+        // than running forever on a NaN progress.
+        progress_ = 255.0f;
+    } else {
+        progress_ += ((now - lastT_) / kMsPerStep) / fadeSpeed_;
+    }
     lastT_ = now;
-    if (progress_ > 255.0f) progress_ = 255.0f;
-    const int in = static_cast<int>(progress_);
-    if (nodeIn_) nodeIn_->SetAlpha(in);
-    if (nodeOut_) nodeOut_->SetAlpha(static_cast<int>(255.0f - progress_));
+    if (!(progress_ < 255.0f)) progress_ = 255.0f;
+    if (nodeIn_) nodeIn_->SetAlpha(Common::Helper::ToIntSaturated(progress_));
+    if (nodeOut_) nodeOut_->SetAlpha(Common::Helper::ToIntSaturated(255.0f - progress_));
     if (progress_ == 255.0f) {
         if (nodeOut_) nodeOut_->SetVisible(false);
         Stop();

@@ -12,7 +12,8 @@ namespace GameEngine2D {
 class Node;
 
 // Cross-fades two nodes: nodeIn from alpha 0 to 255, nodeOut the other way,
-// over fadeSpeed seconds; nodeOut ends hidden.
+// over fadeSpeed seconds; nodeOut ends hidden. Started without a speed, the
+// fade is instant: it completes on its first tick.
 class AnimationFade : public Animation {
 public:
     AnimationFade() : Animation(false) {}

@@ -106,6 +106,27 @@ TEST(AnimationFadeTest, HalfSecondFadeIsTwiceAsFast) {
     EXPECT_FALSE(fade->IsRunning());
 }
 
+TEST(AnimationFadeTest, FadeWithoutSpeedIsInstantAndEnds) {
+    Clock c;
+    auto in = MakeNode("in");
+    auto out = MakeNode("out");
+    in->SetVisible(false);
+    auto fade = std::make_shared<AnimationFade>();
+    fade->SetNodeIn(in);
+    fade->SetNodeOut(out);
+    int finished = 0;
+    fade->SetOnFinished([&] { ++finished; });
+    fade->Start(&c.clock);
+    c.Tick();
+    EXPECT_FALSE(fade->IsRunning());
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(fade->Progress(), 255.0f);
+    EXPECT_TRUE(in->IsVisible());
+    EXPECT_FALSE(in->OwnAlpha().has_value());
+    EXPECT_FALSE(out->IsVisible());
+    EXPECT_EQ(out->Alpha(), 0);
+}
+
 TEST(AnimationFadeTest, RefusesSpeedsNotAboveZeroAndKeepsTheOldOne) {
     AnimationFade fade;
     fade.SetFadeSpeed(2.0f);

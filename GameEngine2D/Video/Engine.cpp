@@ -660,7 +660,10 @@ void Engine::Vertex(const Point3D& p) {
 }
 
 void Engine::SetColor(Color color) {
-    const int alpha = alphaStack_.empty() ? color.a : color.a * alphaStack_.back() / 255;
+    // Alphas read from files can be far out of range; clamped, the product
+    // stays well inside int.
+    const int own = std::clamp(color.a, 0, 255);
+    const int alpha = alphaStack_.empty() ? own : own * std::clamp(alphaStack_.back(), 0, 255) / 255;
     ColorUb(color, alpha);
 }
 

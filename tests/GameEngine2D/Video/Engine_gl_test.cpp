@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "Common/Error.h"
 #include "GameEngine2D/Video/Factory.h"
@@ -268,6 +269,26 @@ TEST_F(EngineGl, AlphaStackTopReplacesPictureAlphaAndScalesShapeAlpha) {
     engine->PushAlpha(7);
     engine->InitFrame();
     EXPECT_TRUE(engine->GetAlphaStack().empty());
+}
+
+TEST_F(EngineGl, ShapeAlphasOutOfRangeAreClampedBeforeTheStackScalesThem) {
+    struct Case {
+        int own, top, expected;
+    };
+    const Case cases[] = {
+        {1000, 128, 128},
+        {std::numeric_limits<int>::max(), 128, 128},
+        {std::numeric_limits<int>::min(), 128, 0},
+        {200, 100000, 200},
+    };
+    for (const Case& c : cases) {
+        engine->PushAlpha(c.top);
+        engine->SetColor(Color(255, 0, 0, c.own));
+        engine->PopAlpha();
+        GLfloat current[4];
+        glGetFloatv(GL_CURRENT_COLOR, current);
+        EXPECT_EQ(std::lround(current[3] * 255.0f), c.expected) << c.own << " under " << c.top;
+    }
 }
 
 TEST_F(EngineGl, AlphaOverrideOfATextureHidesItAndIsPoppedAfterwards) {

@@ -30,8 +30,9 @@ std::string ModeText(Modifier_Mode mode) { return std::to_string(static_cast<int
 }  // namespace
 
 ModifierBase::ModifierBase(StyleConnectDataPtr point, StyleDataItemPtr item, IBandSource& bands,
-                           const RandomSource& random)
-    : point_(std::move(point)), item_(std::move(item)), bands_(bands), random_(random) {
+                           RandomSource random)
+    : point_(std::move(point)), item_(std::move(item)), bands_(bands), random_(std::move(random)) {
+    if (!random_) throw Common::IllegalArgument("random is empty");
     if (!item_) throw Common::IllegalArgument("item is null");
     if (item_->GetDataType() != Style_DataType::type_vector3 ||
         !std::dynamic_pointer_cast<StyleDataItem<Vector3>>(item_)) {
@@ -107,8 +108,9 @@ void ModifierBase::Update(float /*seconds*/) {
     point_->AsSingle<Vector3>().SetValue(value);
 }
 
-StyleModifier::StyleModifier(IBandSource& bands, RandomSource random) : bands_(bands), random_(std::move(random)) {
-    if (!random_) throw Common::IllegalArgument("random is empty");
+StyleModifier::StyleModifier(IBandSource& bands, RandomSource random)
+    : bands_(bands), random_(std::make_shared<RandomSource>(std::move(random))) {
+    if (!*random_) throw Common::IllegalArgument("random is empty");
 }
 
 void StyleModifier::AddModifier(StyleConnectDataPtr point, StyleDataItemPtr item) {
@@ -118,7 +120,8 @@ void StyleModifier::AddModifier(StyleConnectDataPtr point, StyleDataItemPtr item
                        "': only single Vector3 values take modifiers");
         return;
     }
-    modifiers_.push_back(std::make_shared<ModifierBase>(std::move(point), std::move(item), bands_, random_));
+    modifiers_.push_back(std::make_shared<ModifierBase>(std::move(point), std::move(item), bands_,
+                                                        [random = random_] { return (*random)(); }));
 }
 
 void StyleModifier::RemoveModifier(const StyleConnectDataPtr& point, const StyleDataItemPtr& item) {

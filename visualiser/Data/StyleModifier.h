@@ -29,8 +29,9 @@ public:
 
     // Throws "Can't create ModifierBase with StyleDataItem.DataType = " + type
     // for an item that is not Vector3, and Common::Error for a point that is
-    // not a single Vector3. bands and random must outlive the modifier.
-    ModifierBase(StyleConnectDataPtr point, StyleDataItemPtr item, IBandSource& bands, const RandomSource& random);
+    // not a single Vector3. bands must outlive the modifier; random is kept
+    // as a copy.
+    ModifierBase(StyleConnectDataPtr point, StyleDataItemPtr item, IBandSource& bands, RandomSource random);
 
     const StyleConnectDataPtr& GetConnectData() const { return point_; }
     const StyleDataItemPtr& GetItem() const { return item_; }
@@ -46,7 +47,7 @@ private:
     StyleConnectDataPtr point_;
     StyleDataItemPtr item_;
     IBandSource& bands_;
-    const RandomSource& random_;
+    RandomSource random_;
 };
 
 // The active modifiers, one entry per modified item.
@@ -75,7 +76,9 @@ public:
 
 private:
     IBandSource& bands_;
-    RandomSource random_;
+    // Shared by every entry, so that a generator with state of its own yields
+    // one sequence, and entries that outlive this object still hold it.
+    std::shared_ptr<RandomSource> random_;
     std::vector<std::shared_ptr<ModifierBase>> modifiers_;
 };
 

@@ -190,6 +190,23 @@ TEST_F(StyleModifierTest, RandomOffsetsAreDrawnInThousandthsBetweenTheBounds) {
     EXPECT_EQ(drawCount, 5);  // no draw for components whose bounds are equal
 }
 
+TEST_F(StyleModifierTest, GeneratorsPassedAsTemporariesAreKeptAndEntriesDrawOneSequence) {
+    auto Randomised = [&] {
+        return Item(Vector3(0, 0, 0), {Modifier(Modifier_Mode::maxRaw, 0, 8, Vector3(0, 0, 0), 0.0f, 0.0f,
+                                                Vector3(0, 0, 0), Vector3(1, 0, 0))});
+    };
+    ModifierBase single(point, Randomised(), bands, [] { return 537u; });
+    single.Update(0.0f);
+    EXPECT_FLOAT_EQ(position.x, 0.537f);
+
+    // The second entry draws after the first from the same counting generator.
+    StyleModifier counting{bands, [n = 0u]() mutable { return n++; }};
+    counting.AddModifier(point, Randomised());
+    counting.AddModifier(point, Randomised());
+    counting.Update(30);
+    EXPECT_FLOAT_EQ(position.x, 0.001f);
+}
+
 TEST_F(StyleModifierTest, RandomBoundsAreClampedAndSwapped) {
     struct Case {
         float from;

@@ -24,12 +24,17 @@ void MassChecks::AddNodeCheck(const std::shared_ptr<GameEngine2D::Node>& node) {
     nodeChecks_.push_back(std::make_unique<NodeCheck>(node));
 }
 
-void MassChecks::AddMassCheck(MassChecks* other) { massChecks_.push_back(std::make_unique<MassCheck>(other)); }
+void MassChecks::AddMassCheck(const std::shared_ptr<MassChecks>& other) {
+    if (!other) throw Common::IllegalArgument("other is null");
+    massChecks_.push_back(std::make_unique<MassCheck>(other));
+}
 
 void MassChecks::Check(const Point3D& displacement) {
     const World* world = mass_->World();
     const uint32_t now = world ? world->TotalTime() : 0u;
-    const Point3D next = mass_->Target()->Position().Add(displacement);
+    const IMoveable* target = mass_->Target();
+    if (target == nullptr) return;
+    const Point3D next = target->Position().Add(displacement);
     for (const auto& check : nodeChecks_) {
         const auto& node = check->Node();
         if (!node || !node->IsVisible()) continue;
@@ -43,9 +48,10 @@ void MassChecks::Check(const Point3D& displacement) {
         }
     }
     for (const auto& check : massChecks_) {
-        MassChecks* other = check->Other();
-        if (other->Mass()->IsActive()) {
-            const float d = other->Mass()->Target()->Position().Sub(next).Length();
+        const std::shared_ptr<MassChecks> other = check->Other();
+        const IMoveable* otherTarget = other ? other->Mass()->Target() : nullptr;
+        if (otherTarget != nullptr && other->Mass()->IsActive()) {
+            const float d = otherTarget->Position().Sub(next).Length();
             check->SetDistance(d);
             if (radius_ + other->Radius() > d) collision_.Fire(other->Mass());
             check->SetNextTime(now + 50u);
@@ -59,7 +65,8 @@ Masses MassChecks::MassesBetween(float min, float max) {
     Masses result;
     for (const auto& check : massChecks_) {
         const float d = check->Distance();
-        if (d != 0.0f && d > min && d < max) result.Add(check->Other()->Mass());
+        const std::shared_ptr<MassChecks> other = check->Other();
+        if (other && d != 0.0f && d > min && d < max) result.Add(other->Mass());
     }
     return result;
 }
@@ -68,7 +75,8 @@ std::map<std::shared_ptr<GameEngine2D::Mass>, float> MassChecks::DistancesBetwee
     std::map<std::shared_ptr<GameEngine2D::Mass>, float> result;
     for (const auto& check : massChecks_) {
         const float d = check->Distance();
-        if (d != 0.0f && d > min && d < max) result[check->Other()->Mass()] = d;
+        const std::shared_ptr<MassChecks> other = check->Other();
+        if (other && d != 0.0f && d > min && d < max) result[other->Mass()] = d;
     }
     return result;
 }
@@ -85,8 +93,8 @@ std::shared_ptr<MassChecks> CollisionField::AddMass(const std::shared_ptr<Mass>&
     if (!mass) throw Common::IllegalArgument("mass is null");
     auto entry = std::make_shared<MassChecks>(mass, radius);
     for (const auto& node : nodes_.Nodes()) entry->AddNodeCheck(node);
-    for (const auto& e : checks_) entry->AddMassCheck(e.get());
-    for (const auto& e : checks_) e->AddMassCheck(entry.get());
+    for (const auto& e : checks_) entry->AddMassCheck(e);
+    for (const auto& e : checks_) e->AddMassCheck(entry);
     checks_.push_back(entry);
     MassChecks* raw = entry.get();
     mass->OnMoved().Add(raw, kCheckTag, [raw](Point3D displacement) { raw->Check(displacement); });

@@ -35,11 +35,13 @@ private:
 // One other mass a mass is tested against, with the last distance measured.
 class MassCheck {
 public:
-    // other is not owned: the field owns every entry.
-    explicit MassCheck(MassChecks* other) : other_(other) {}
+    // The field owns every entry; an entry kept beyond its field must not
+    // reach the others, hence the weak reference.
+    explicit MassCheck(const std::shared_ptr<MassChecks>& other) : other_(other) {}
     virtual ~MassCheck() = default;
 
-    virtual MassChecks* Other() const { return other_; }
+    // Null once the other entry is gone.
+    virtual std::shared_ptr<MassChecks> Other() const { return other_.lock(); }
     virtual uint32_t NextTime() const { return nextTime_; }
     virtual void SetNextTime(uint32_t time) { nextTime_ = time; }
     virtual void SetDistance(float distance) { distance_ = distance; }
@@ -48,7 +50,7 @@ public:
 private:
     uint32_t nextTime_ = 0;
     float distance_ = std::numeric_limits<float>::quiet_NaN();
-    MassChecks* other_;
+    std::weak_ptr<MassChecks> other_;
 };
 
 // The tests of one mass: against node boxes (a hit reverses its velocity)
@@ -68,8 +70,10 @@ public:
     virtual float Radius() const { return radius_; }
     virtual void SetRadius(float radius) { radius_ = radius; }
     virtual void AddNodeCheck(const std::shared_ptr<GameEngine2D::Node>& node);
-    virtual void AddMassCheck(MassChecks* other);
-    // displacement: the step about to be applied to the mass's target.
+    virtual void AddMassCheck(const std::shared_ptr<MassChecks>& other);
+    // displacement: the step about to be applied to the mass's target. An
+    // other entry that is gone, or whose mass lost its target, counts as an
+    // inactive one.
     virtual void Check(const Common::Point3D& displacement);
     virtual Masses MassesWithin(float max) { return MassesBetween(0.0f, max); }
     // Other masses last measured strictly between min and max (0 excluded).

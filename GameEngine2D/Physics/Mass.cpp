@@ -12,12 +12,13 @@ namespace GameEngine2D {
 using Common::Point3D;
 
 Mass::Mass(IMoveable* target, GameEngine2D::World* world, float massValue, float friction)
-    : target_(target), massValue_(massValue), friction_(friction), world_(world) {
-    if (target_ == nullptr) throw Common::IllegalArgument("target is null");
+    : massValue_(massValue), friction_(friction), world_(world) {
+    if (target == nullptr) throw Common::IllegalArgument("target is null");
+    target_ = target->Handle();
 }
 
 void Mass::Step(float dt) {
-    if (!active_) {
+    if (!active_ || Target() == nullptr) {
         // Forces added while inactive must not burst out on reactivation.
         force_ = Point3D(0.0f, 0.0f, 0.0f);
         return;
@@ -33,7 +34,9 @@ void Mass::Step(float dt) {
     }
     force_ = Point3D(0.0f, 0.0f, 0.0f);
     moved_.Fire(velocity_.Scale(dt));
-    target_->SetPosition(target_->Position().Add(velocity_.Scale(dt)));
+    // A moved handler may have destroyed the target.
+    IMoveable* target = Target();
+    if (target != nullptr) target->SetPosition(target->Position().Add(velocity_.Scale(dt)));
     if (speedLog_) Common::MyLog::Info("speed: " + velocity_.ToString(";", 7));
 }
 

@@ -11,9 +11,10 @@ namespace GameEngine2D {
 class IMoveable;
 class World;
 
-// A point mass that moves its target. The target and the world are not
-// owned: the target must stay alive while the mass is stepped, so an owner
-// that goes away takes its mass out of the world first.
+// A point mass that moves its target. Neither the target nor the world is
+// owned. The target is held through its handle: once it is destroyed the
+// mass is no longer stepped, and the force systems and collision tests pass
+// it by, so a freed target is never read or written.
 class Mass {
 public:
     // Throws Common::IllegalArgument "target is null".
@@ -28,7 +29,8 @@ public:
     virtual Common::EventAddHandler<float>& OnForces() { return forces_.GetAddHandler(); }
     // Fired at the start of each step with its seconds.
     virtual Common::EventAddHandler<float>& OnStep() { return step_.GetAddHandler(); }
-    virtual IMoveable* Target() const { return target_; }
+    // Null once the target is destroyed.
+    virtual IMoveable* Target() const { return *target_; }
     virtual bool UsesGravity() const { return usesGravity_; }
     virtual void SetUsesGravity(bool value) { usesGravity_ = value; }
     virtual float Friction() const { return friction_; }
@@ -51,7 +53,7 @@ public:
     virtual void SetActive(bool value) { active_ = value; }
 
 private:
-    IMoveable* target_;
+    std::shared_ptr<IMoveable* const> target_;
     Common::Point3D velocity_{0.0f, 0.0f, 0.0f};
     Common::Point3D force_{0.0f, 0.0f, 0.0f};
     float massValue_;

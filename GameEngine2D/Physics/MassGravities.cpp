@@ -25,6 +25,7 @@ void MassGravities::Apply(float) {
         for (size_t j = i + 1; j < masses.size(); ++j) {
             const Mass& a = *masses[i];
             const Mass& b = *masses[j];
+            if (a.Target() == nullptr || b.Target() == nullptr) continue;
             const Point3D d = a.Target()->Position().Sub(b.Target()->Position());
             const float length = d.Length();
             if (length == 0.0f) continue;

@@ -19,7 +19,11 @@ Spring::Spring(std::shared_ptr<Mass> mass1, std::shared_ptr<Mass> mass2, std::sh
 }
 
 void Spring::Apply(float) {
-    const Point3D d = mass1_->Target()->Position().Sub(mass2_->Target()->Position());
+    const IMoveable* target1 = mass1_->Target();
+    const IMoveable* target2 = mass2_->Target();
+    // A spring to a mass whose target is gone has nothing to pull.
+    if (target1 == nullptr || target2 == nullptr) return;
+    const Point3D d = target1->Position().Sub(target2->Position());
     const float length = d.Length();
     Point3D force(0.0f, 0.0f, 0.0f);
     if (length != 0.0f) {

@@ -105,3 +105,36 @@ TEST(CollisionFieldTest, DistancesSelectStrictlyBetweenAndSkipZero) {
     EXPECT_FLOAT_EQ(distances[mn], 3.0f);
     EXPECT_EQ(f.field.FindMass(nullptr), nullptr);
 }
+
+TEST(CollisionFieldTest, EntriesKeptBeyondTheFieldOrTheOthersTargetMeasureNothing) {
+    World world(Point3D(0, 0, 0), 0.0f);
+    auto a = MakeNode("a", Point3D(0, 0, 0), Point3D(0, 0, 0));
+    auto b = MakeNode("b", Point3D(3, 0, 0), Point3D(0, 0, 0));
+    auto ma = world.CreateMass(a.get(), 1.0f);
+    auto mb = world.CreateMass(b.get(), 1.0f);
+    auto field = std::make_unique<CollisionField>();
+    auto entry = field->AddMass(ma, 1.0f);
+    field->AddMass(mb, 1.0f);
+    ma->Step(1.0f);
+    ASSERT_EQ(entry->MassesWithin(10.0f).Count(), 1);
+
+    // The other's target goes: it counts as an inactive mass.
+    b.reset();
+    ma->Step(1.0f);
+    EXPECT_EQ(entry->MassCheckList().at(0)->Distance(), 0.0f);
+
+    // The field goes while this entry is still held: the other entry goes
+    // with it and is no longer reached.
+    b = MakeNode("b2", Point3D(3, 0, 0), Point3D(0, 0, 0));
+    auto mc = world.CreateMass(b.get(), 1.0f);
+    field = std::make_unique<CollisionField>();
+    entry = field->AddMass(ma, 1.0f);
+    field->AddMass(mc, 1.0f);
+    ma->Step(1.0f);
+    field.reset();
+    EXPECT_EQ(entry->MassCheckList().at(0)->Other(), nullptr);
+    EXPECT_EQ(entry->MassesWithin(10.0f).Count(), 0);
+    EXPECT_TRUE(entry->DistancesBetween(0.0f, 10.0f).empty());
+    entry->Check(Point3D(0, 0, 0));
+    EXPECT_EQ(entry->MassCheckList().at(0)->Distance(), 0.0f);
+}

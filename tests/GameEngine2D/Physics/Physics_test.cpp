@@ -293,6 +293,29 @@ TEST(MassTest, InactiveMassNeitherMovesNorKeepsForces) {
     EXPECT_EQ(mass->Velocity().X(), 5.0f);
 }
 
+TEST(MassTest, AMassWhoseTargetIsDestroyedIsNeitherSteppedNorMeasured) {
+    World world = QuietWorld();
+    Body stays;
+    auto goes = std::make_unique<Body>(Point3D(1.0f, 0.0f, 0.0f));
+    auto kept = world.CreateMass(&stays, 1.0f);
+    auto lost = world.CreateMass(goes.get(), 1.0f);
+    world.CreateThread()->AddSpring(kept, lost, std::make_shared<SpringData>(10.0f, 0.0f, 1.0f));
+    auto gravities = world.CreateMassGravities();
+    gravities->SetConstantMode(true);
+    gravities->AddMass(kept);
+    gravities->AddMass(lost);
+    lost->SetVelocity(Point3D(5.0f, 0.0f, 0.0f));
+    int moves = 0;
+    lost->OnMoved().Add(nullptr, "m", [&](Point3D) { ++moves; });
+
+    goes.reset();
+    EXPECT_EQ(lost->Target(), nullptr);
+    world.Update(30, false);
+    EXPECT_EQ(moves, 0);
+    ExpectPoint(kept->Velocity(), Point3D(0.0f, 0.0f, 0.0f));
+    ExpectPoint(stays.position, Point3D(0.0f, 0.0f, 0.0f));
+}
+
 TEST(MassTest, SpeedLogWritesTheVelocity) {
     TestSupport::LogCapture log;
     World world = QuietWorld();

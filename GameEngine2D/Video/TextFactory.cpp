@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Common/Error.h"
@@ -54,13 +55,16 @@ public:
     SDL_Surface* surface;
 };
 
+Uint8 Channel(int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+
 // The colour's alpha is not used: blended rendering's alpha is the coverage.
+// Channels out of range (a hand-edited file) are clamped, not wrapped.
 SDL_Color TextColor(const Font& font) {
     const Common::Color c = font.GetColor();
     SDL_Color color;
-    color.r = static_cast<Uint8>(c.r);
-    color.g = static_cast<Uint8>(c.g);
-    color.b = static_cast<Uint8>(c.b);
+    color.r = Channel(c.r);
+    color.g = Channel(c.g);
+    color.b = Channel(c.b);
     color.unused = 0;
     return color;
 }
@@ -155,21 +159,27 @@ std::vector<std::shared_ptr<Surfaces>> TextFactory::RenderFontText(Engine& engin
     std::unique_ptr<OpenFont> opened;
     std::vector<std::shared_ptr<Surfaces>> result;
     result.reserve(characters.size());
-    for (const std::string& character : characters) {
-        const std::string key = "[genericFont|" + font->GetFontId() + "|" + character;
-        std::shared_ptr<Surfaces> surfaces = cache.Get(key);
-        if (!surfaces) {
-            if (!opened) opened = std::make_unique<OpenFont>(*font);
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(opened->handle, character.c_str(), TextColor(*font));
-            if (!rendered) continue;
-            SurfaceGuard glyph(rendered);
-            SDL_SetAlpha(glyph.surface, 0, 255);
-            auto tiles = engine.GetFactory()->SplitIntoTiles(glyph.surface, key);
-            const Point2D size(static_cast<float>(glyph.surface->w), static_cast<float>(glyph.surface->h));
-            surfaces = std::make_shared<Surfaces>(key, std::move(tiles), size);
-            cache.Add(surfaces);
+    try {
+        for (const std::string& character : characters) {
+            const std::string key = "[genericFont|" + font->GetFontId() + "|" + character;
+            std::shared_ptr<Surfaces> surfaces = cache.Get(key);
+            if (!surfaces) {
+                if (!opened) opened = std::make_unique<OpenFont>(*font);
+                SDL_Surface* rendered = TTF_RenderUTF8_Blended(opened->handle, character.c_str(), TextColor(*font));
+                if (!rendered) continue;
+                SurfaceGuard glyph(rendered);
+                SDL_SetAlpha(glyph.surface, 0, 255);
+                auto tiles = engine.GetFactory()->SplitIntoTiles(glyph.surface, key);
+                const Point2D size(static_cast<float>(glyph.surface->w), static_cast<float>(glyph.surface->h));
+                surfaces = std::make_shared<Surfaces>(key, std::move(tiles), size);
+                cache.Add(surfaces);
+            }
+            result.push_back(std::move(surfaces));
         }
-        result.push_back(std::move(surfaces));
+    } catch (...) {
+        // Each character taken so far counts a user the caller never sees.
+        for (const auto& surfaces : result) cache.Release(surfaces);
+        throw;
     }
     return result;
 }

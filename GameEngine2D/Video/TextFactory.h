@@ -19,6 +19,7 @@ public:
     // cache under "[genericFont|" + fontId + "|" + the character; each hit
     // counts one more user. The font file is opened only when a character is
     // missing from the cache. A character SDL_ttf cannot render is left out.
+    // On failure the users counted for earlier characters are given back.
     // Throws Common::IllegalArgument "font is null", and Common::Error when
     // the font file cannot be opened.
     static std::vector<std::shared_ptr<Surfaces>> RenderFontText(Engine& engine, const std::shared_ptr<Font>& font,

@@ -125,15 +125,36 @@ TEST_F(FontGl, CharacterKeysUseUtf8AndColourIsTheFonts) {
     EXPECT_TRUE(TextFactory::RenderFontText(*engine, font, "").empty());
 }
 
+TEST_F(FontGl, ColourChannelsOutOfRangeAreClampedNotWrapped) {
+    // Wrapped, 256 would be 0 and -1 would be 255.
+    auto font = MakeFont("clamped", dir.File("Vera.ttf"), 20, Color(256, -1, 1000, 255));
+    const auto characters = TextFactory::RenderFontText(*engine, font, "x");
+    ASSERT_EQ(characters.size(), 1u);
+    const auto line = TextFactory::RenderTextUtf8(*engine, font, "x");
+    ASSERT_EQ(line.size(), 1u);
+    for (const Surfaces* surfaces : {characters[0].get(), line[0]->GetSurfaces().get()}) {
+        bool colourOk = false;
+        EXPECT_GT(CoveredTexels(*surfaces, Color(255, 0, 255), colourOk), 10);
+        EXPECT_TRUE(colourOk);
+    }
+    engine->GetFactory()->DeleteSurfaces(line[0]->GetSurfaces());
+}
+
 TEST_F(FontGl, CachedTextNeverOpensTheFontFile) {
     const std::string file = dir.File("Vera.ttf");
     auto font = MakeFont("gone", file);
     TextFactory::RenderFontText(*engine, font, "ab");
     std::filesystem::remove(file);
     EXPECT_EQ(TextFactory::RenderFontText(*engine, font, "baab").size(), 4u);
-    // A missing character needs the file, which is reported by name.
-    const std::string error = ErrorOf([&] { TextFactory::RenderFontText(*engine, font, "abc"); });
+    // A missing character needs the file, which is reported by name; the
+    // characters before it give their users back.
+    SurfaceManager& cache = *engine->GetSurfaceManager();
+    const int a = cache.GetCount("[genericFont|gone|a");
+    const int b = cache.GetCount("[genericFont|gone|b");
+    const std::string error = ErrorOf([&] { TextFactory::RenderFontText(*engine, font, "abac"); });
     EXPECT_EQ(error.rfind("Can't open font '" + file + "'", 0), 0u) << error;
+    EXPECT_EQ(cache.GetCount("[genericFont|gone|a"), a);
+    EXPECT_EQ(cache.GetCount("[genericFont|gone|b"), b);
 }
 
 TEST_F(FontGl, UnreadableFontFileIsReported) {

@@ -1,6 +1,7 @@
 #include "Common/FileSystem/File.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,22 @@ bool WriteFully(int fd, const char* data, size_t size) {
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// The file a write to path reaches: symbolic links in the last component are
+// followed, relative ones from their own folder, so that the link stays and
+// its target (existing or not) is written. Empty for a loop of links.
+std::string FinalTarget(const std::string& path) {
+    fs::path current(path);
+    // The kernel's own limit on links in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) return current.string();
+        const fs::path link = fs::read_symlink(current, ec);
+        if (ec) return current.string();
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -124,14 +141,21 @@ void File::WriteLines(const std::string& path, const std::vector<std::string>& l
     WriteAllBytes(path, text);
 }
 
-void File::WriteAllBytes(const std::string& path, std::string_view bytes) {
+void File::WriteAllBytes(const std::string& path, std::string_view bytes, bool sync) {
     const std::string failure = "Can't write file " + path;
+    const std::string target = FinalTarget(path);
+    if (target.empty()) {
+        throw Error(failure);
+    }
+    // A file replaced keeps its permissions.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // The temporary file sits next to the target so that the rename stays on
     // one file system and replaces the target in one step.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
+        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             break;
@@ -141,11 +165,16 @@ void File::WriteAllBytes(const std::string& path, std::string_view bytes) {
         throw Error(failure);
     }
     bool ok = WriteFully(fd, bytes.data(), bytes.size());
-    ok = (::fsync(fd) == 0) && ok;
+    if (replacing) {
+        ok = (::fchmod(fd, old.st_mode & 07777) == 0) && ok;
+    }
+    if (sync) {
+        ok = (::fsync(fd) == 0) && ok;
+    }
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         std::error_code ec;
-        fs::rename(temp, path, ec);
+        fs::rename(temp, target, ec);
         ok = !ec;
     }
     if (!ok) {

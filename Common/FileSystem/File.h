@@ -24,12 +24,15 @@ public:
     static std::vector<std::string> ReadLines(const std::string& path, const PackageFile* package = nullptr);
 
     // Every line followed by CR LF. Written to a temporary file in the same
-    // folder, then renamed over path, so the target is never half written;
-    // throws Common::Error "Can't write file " + path on failure.
+    // folder, synced, then renamed over path, so the target is never half
+    // written; throws Common::Error "Can't write file " + path on failure.
+    // A replaced file keeps its permissions; when path is a symbolic link,
+    // the file it leads to is replaced and the link stays.
     static void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
-    // The same safe replacement for raw bytes.
-    static void WriteAllBytes(const std::string& path, std::string_view bytes);
+    // The same safe replacement for raw bytes. Without sync the bytes may
+    // reach the disk after the rename: for output that is cheaply made again.
+    static void WriteAllBytes(const std::string& path, std::string_view bytes, bool sync = true);
 
     // Splits text into lines by the ReadLines rules.
     static std::vector<std::string> SplitLines(std::string_view text);

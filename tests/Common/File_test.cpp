@@ -120,6 +120,51 @@ TEST(File, FailedWritesRaise) {
     EXPECT_TRUE(File::ListFiles(dir.Path().string()).empty());
 }
 
+TEST(File, ReplacedFilesKeepTheirModeAndLinksStay) {
+    namespace fs = std::filesystem;
+    TestSupport::TempDir dir;
+    const std::string plain = dir.File("plain.txt");
+    TestSupport::WriteBytes(plain, "old");
+    fs::permissions(plain, fs::perms(0640));
+    File::WriteAllBytes(plain, "new");
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(plain)), "new");
+    EXPECT_EQ(fs::status(plain).permissions(), fs::perms(0640));
+
+    // Each link is written through to the file it leads to, which keeps its
+    // mode; a link to a missing file creates that file.
+    fs::create_directory(dir.File("sub"));
+    const std::string real = dir.File("sub/real.txt");
+    TestSupport::WriteBytes(real, "old");
+    fs::permissions(real, fs::perms(0604));
+    fs::create_symlink("sub/real.txt", dir.File("relative"));
+    fs::create_symlink(real, dir.File("absolute"));
+    fs::create_symlink("relative", dir.File("chain"));
+    fs::create_symlink("sub/missing.txt", dir.File("dangling"));
+    const struct {
+        const char* link;
+        const char* reached;
+    } cases[] = {
+        {"relative", "sub/real.txt"},
+        {"absolute", "sub/real.txt"},
+        {"chain", "sub/real.txt"},
+        {"dangling", "sub/missing.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        File::WriteLines(dir.File(c.link), {c.link});
+        EXPECT_TRUE(fs::is_symlink(dir.File(c.link)));
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File(c.reached))), std::string(c.link) + "\r\n");
+    }
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0604));
+    EXPECT_EQ(File::ListFiles(dir.File("sub")), (Lines{"missing.txt", "real.txt"}));
+
+    // Links in a loop lead nowhere.
+    fs::create_symlink("loop-b", dir.File("loop-a"));
+    fs::create_symlink("loop-a", dir.File("loop-b"));
+    EXPECT_EQ(ErrorOf([&] { File::WriteAllBytes(dir.File("loop-a"), "x"); }), "Can't write file " + dir.File("loop-a"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("loop-a")));
+}
+
 TEST(File, ExistsAndSortedListing) {
     TestSupport::TempDir dir;
     for (const char* name : {"b.txt", "a.png", "B.txt", ".hidden"}) {

@@ -7,10 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 
 #include "Common/Error.h"
+#include "Common/FileSystem/File.h"
 #include "Common/FileSystem/PackageFile.h"
 #include "Common/FileSystem/SavePicture.h"
 #include "Common/Helper.h"
@@ -40,25 +39,15 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
-// Written beside the target and renamed over it: never half a picture. No
-// fsync: pictures are output that recording again makes anew, and a sync
-// per frame would keep the frame writer waiting on the disk.
-void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& failure) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw Common::Error(failure);
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+// Written beside the target and renamed over it: never half a picture.
+// Recorded frames skip the sync: they are output that recording again makes
+// anew, and a sync per frame would keep the frame writer waiting on the disk.
+void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& failure,
+                    bool sync) {
+    try {
+        Common::File::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                    sync);
+    } catch (const Common::Error&) {
         throw Common::Error(failure);
     }
 }
@@ -241,12 +230,12 @@ void GameEngine::QueueFrame(Point2D size) {
     // stays in the frame.
     if (bmpCapture_) {
         frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, true)] {
-            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name);
+            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
         });
     } else {
         frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, false)] {
             WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
-                           "Can't write file " + name);
+                           "Can't write file " + name, false);
         });
     }
 }
@@ -266,14 +255,16 @@ void GameEngine::SavePicture(Point2D size) {
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
     if (bmpCapture_) {
-        WriteBmp(name, renderer_->GetCurrentScreen(size, true), width, height);
+        // Synced like the PNG screenshot: a screenshot is made once.
+        const std::vector<uint8_t> pixels = renderer_->GetCurrentScreen(size, true);
+        WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, true);
     } else {
         Common::SavePicture::SavePng(name, renderer_->GetCurrentScreen(size, false), width, height);
     }
 }
 
 void GameEngine::WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height) {
-    WriteReplacing(path, EncodeBmp(path, bgrBottomUp, width, height), "Fehler beim Schreiben von " + path);
+    WriteReplacing(path, EncodeBmp(path, bgrBottomUp, width, height), "Fehler beim Schreiben von " + path, false);
 }
 
 std::vector<uint8_t> GameEngine::EncodeBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width,

@@ -76,7 +76,8 @@ public:
     void SetTickSource(TickSource source) { tickSource_ = std::move(source); }
 
     // A 24-bit BMP of tight B, G, R rows (bottom row first); rows are padded
-    // to 4 bytes in the file. Throws Common::Error when it cannot be written.
+    // to 4 bytes in the file. Written like a recorded frame, without a sync.
+    // Throws Common::Error when it cannot be written.
     static void WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height);
     // The BMP file's bytes for such rows; throws like WriteBmp.
     static std::vector<uint8_t> EncodeBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width,

@@ -6,13 +6,18 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <dlfcn.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/PackageFile.h"
@@ -31,7 +36,30 @@ using Common::Color;
 using Common::Point2D;
 using Common::Point3D;
 
+// Every file this program syncs, by name; the call goes on to the C library.
+std::mutex g_syncedLock;
+std::vector<std::string> g_synced;
+
+extern "C" int fsync(int fd) {
+    char name[4096];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    if (length > 0) {
+        const std::lock_guard<std::mutex> hold(g_syncedLock);
+        g_synced.emplace_back(name, static_cast<size_t>(length));
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
 namespace {
+
+bool Synced(const std::string& prefix) {
+    const std::lock_guard<std::mutex> hold(g_syncedLock);
+    for (const std::string& name : g_synced) {
+        if (name.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
 
 // Rows of 37 pixels are 111 bytes: not a multiple of 4.
 constexpr int W = 37;
@@ -341,6 +369,31 @@ TEST_F(GameEngineGl, SavedPngDecodesToTheWindowTopRowFirst) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(in);
+}
+
+TEST_F(GameEngineGl, ScreenshotsOfBothFormatsAreSyncedAndRecordedFramesAreNot) {
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "bmp" : "png");
+        if (engine) engine->Close();
+        Start();
+        engine->SetBmpCapture(bmp);
+        // As the file descriptors name them.
+        const std::string folder = std::filesystem::canonical(dir.Path()).string();
+        const std::string shot = folder + (bmp ? "/shot-bmp" : "/shot-png");
+        const std::string frame = folder + (bmp ? "/rec-bmp" : "/rec-png");
+        auto scene = AddScene("scene");
+        scene->onUpdate = [&](int count, uint32_t) {
+            if (count == 1) engine->DoOneScreenshot(shot);
+            if (count == 3) engine->Stop();
+        };
+        engine->StartRecording(frame);
+        engine->Run();
+        engine->StopRecording();
+        // The temporary file beside the picture is synced before the rename.
+        EXPECT_TRUE(Synced(shot + "10000." + (bmp ? "bmp" : "png") + ".tmp"));
+        EXPECT_TRUE(std::filesystem::exists(frame + "10001." + (bmp ? "bmp" : "png")));
+        EXPECT_FALSE(Synced(frame));
+    }
 }
 
 TEST_F(GameEngineGl, AFailedPictureWriteEndsTheLoop) {

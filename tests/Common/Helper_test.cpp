@@ -118,7 +118,10 @@ private:
 TEST(Helper, NumberTextsIgnoreTheProcessLocale) {
     DecimalCommaLocale locale;
     if (!locale.Active()) {
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+        // Like a missing display: under CI the check must run, not vanish.
+        const char* const why = "no locale with a decimal comma can be made here";
+        if (TestSupport::UnderCi()) FAIL() << why;
+        GTEST_SKIP() << why;
     }
     for (const auto& c : kFloatCases) {
         EXPECT_EQ(Helper::FloatToString(c.value, c.decimals), c.text) << c.value;

@@ -121,12 +121,13 @@ public:
     void CreateStyleManager();
     // Null before CreateStyleManager.
     StyleManager* GetStyleManager() const { return styleManager_.get(); }
-    // Logs "GetStyleable id=" + id; id 0 is the screen, id 1 the visual;
-    // other ids raise "VT_ObjectID " + id + " is no IStyleable". Slot: the
-    // scene hands out neither yet, so both give null.
+    // Logs "GetStyleable id=" + id; id 0 is the scene's screen, id 1 its
+    // visual; null without a scene or before the scene has made that one.
+    // Other ids raise "VT_ObjectID " + id + " is no IStyleable".
     IStyleable* GetStyleable(VT_ObjectID id);
-    // Logs "GetVisualNode id=" + id; id 1 is the visual; other ids raise
-    // "VT_ObjectID " + id + " is no StyleableVisual". Slot: null for now.
+    // Logs "GetVisualNode id=" + id; id 1 is the scene's visual, null without
+    // a scene or before the scene has made it. Other ids raise
+    // "VT_ObjectID " + id + " is no StyleableVisual".
     StyleableVisual* GetVisualNode(VT_ObjectID id);
     // The scene's spectrum analysis; null without a scene or before the
     // scene has made it.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <exception>
 
 #include "Common/Error.h"
@@ -51,6 +52,56 @@ void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, 
         throw Common::Error(failure);
     }
 }
+
+// SDL keeps at most 127 events and drops the rest of what one pump reads
+// from the window system: during a slow frame a burst of typing or a held
+// key would lose input. While the loop runs, every event SDL makes passes
+// this filter into a queue without a limit instead.
+class HeldEvents {
+public:
+    // Setting a filter empties SDL's queue: what is queued is taken along.
+    HeldEvents() : previous_(SDL_GetEventFilter()) {
+        TakeQueued();
+        current_ = this;
+        SDL_SetEventFilter(&HeldEvents::Keep);
+    }
+    ~HeldEvents() {
+        TakeQueued();
+        SDL_SetEventFilter(previous_);
+        current_ = nullptr;
+        // What the loop did not take stays for whoever polls next.
+        for (SDL_Event& event : events_) {
+            if (SDL_PushEvent(&event) != 0) break;
+        }
+    }
+    HeldEvents(const HeldEvents&) = delete;
+    HeldEvents& operator=(const HeldEvents&) = delete;
+
+    // First what is in SDL's queue (queued before the loop, or pushed by
+    // code, which never passes the filter), then what the filter kept.
+    bool Next(SDL_Event& event) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) return true;
+        if (events_.empty()) return false;
+        event = events_.front();
+        events_.pop_front();
+        return true;
+    }
+
+private:
+    void TakeQueued() {
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) events_.push_back(event);
+    }
+    static int Keep(const SDL_Event* event) {
+        if (current_ == nullptr) return 1;
+        current_->events_.push_back(*event);
+        return 0;
+    }
+
+    static inline HeldEvents* current_ = nullptr;
+    SDL_EventFilter previous_;
+    std::deque<SDL_Event> events_;
+};
 
 }  // namespace
 
@@ -156,9 +207,11 @@ uint32_t GameEngine::Ticks() const { return tickSource_ ? tickSource_() : SDL_Ge
 void GameEngine::Run() {
     MyLog::Info("Starting Gameengine");
     try {
+        HeldEvents held;
         while (running_) {
             SDL_Event event;
-            while (SDL_PollEvent(&event)) {
+            SDL_PumpEvents();
+            while (held.Next(event)) {
                 if (event.type == SDL_QUIT) {
                     running_ = false;
                     break;

@@ -189,7 +189,9 @@ TEST_F(GuiGl, IsBuiltAfterTheApplicationSceneWithItsPanelsInPlace) {
         ASSERT_NE(f.frame, nullptr) << f.name;
         EXPECT_EQ(f.frame->Name(), f.name);
         EXPECT_EQ(S(f.frame->Position()), S(f.position)) << f.name;
-        if (f.size.X() > 0) EXPECT_EQ(S(f.frame->Size()), S(f.size)) << f.name;
+        if (f.size.X() > 0) {
+            EXPECT_EQ(S(f.frame->Size()), S(f.size)) << f.name;
+        }
         EXPECT_EQ(f.frame->IsVisible(), f.visible) << f.name;
         EXPECT_EQ(f.frame->Parent(), gui->Root().get()) << f.name;
     }

@@ -70,7 +70,9 @@ TEST(CollisionFieldTest, SpheresCollideWhenRadiiExceedDistance) {
         ma->SetVelocity(Point3D(1, 0, 0));
         ma->Step(1.0f);
         ASSERT_EQ(hitA.size(), k.hit ? 1u : 0u) << k.gap;
-        if (k.hit) EXPECT_EQ(hitA[0], mb);
+        if (k.hit) {
+            EXPECT_EQ(hitA[0], mb);
+        }
         EXPECT_TRUE(hitB.empty());  // the other tests on its own moves
         EXPECT_FLOAT_EQ(ca->MassCheckList().at(0)->Distance(), k.gap);
         EXPECT_EQ(f.field.FindMass(mb), cb);

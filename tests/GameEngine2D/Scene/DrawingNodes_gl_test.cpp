@@ -319,7 +319,9 @@ TEST_F(DrawingNodesGl, SkeletonFileRefusals) {
         EXPECT_EQ(Message([&] { factory->CreateDynamicMeshNodes(obj, Point3D(0, 0, 0), skin); }),
                   "Fehler beim Erstellen der Skinningdaten " + skin)
             << k.lines.back();
-        if (!k.warning.empty()) EXPECT_GE(GlTest::LineIndex(capture.Printed(), k.warning), 0);
+        if (!k.warning.empty()) {
+            EXPECT_GE(GlTest::LineIndex(capture.Printed(), k.warning), 0);
+        }
     }
 }
 

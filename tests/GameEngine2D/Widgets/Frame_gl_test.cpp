@@ -342,7 +342,9 @@ TEST_F(FrameGl, ListsPageByHeight) {
         const auto& item = list->Items()[static_cast<size_t>(i)];
         EXPECT_EQ(item->IsVisible(), i < perPage);
         EXPECT_EQ(item->Position().X(), 7.0f) << "items keep their x";
-        if (i < perPage) EXPECT_EQ(item->Position().Y(), y0 + 24.0f * static_cast<float>(i));
+        if (i < perPage) {
+            EXPECT_EQ(item->Position().Y(), y0 + 24.0f * static_cast<float>(i));
+        }
     }
     EXPECT_EQ(ErrorOf([&] { list->AddNodeItem(std::make_shared<EmptyNode>("dup", Point3D(0, 0, 0), std::nullopt),
                                               100, false); }),

@@ -3,6 +3,7 @@
 // the analysis, into the peak memory.
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "GameEngine2D/Animation/AnimationManager.h"
@@ -42,6 +43,12 @@ protected:
         }
         return highest;
     }
+    // Judged by the bands, not by a level: a stereo sink's down-mix into the
+    // mono capture makes the tone quieter than it was played.
+    bool ToneStandsOut() const {
+        return Memory()[ToneBand] > 4.0f * HighestBandBeyond(2) &&
+               std::max_element(Memory().begin(), Memory().end()) - Memory().begin() == static_cast<std::ptrdiff_t>(ToneBand);
+    }
 
 };
 
@@ -58,17 +65,15 @@ TEST_F(SzeneAudio, AToneShowsInItsBandOfThePeakMemory) {
     uint32_t toneSeenAt = 0;
     RunUntil(
         [&] {
-            if (toneSeenAt == 0 && Memory()[ToneBand] > 0.8f) toneSeenAt = szene->GetLastTick();
+            if (toneSeenAt == 0 && ToneStandsOut()) toneSeenAt = szene->GetLastTick();
             return toneSeenAt != 0 && szene->GetLastTick() > toneSeenAt + 1000;
         },
         std::chrono::seconds(30));
-    ASSERT_NE(toneSeenAt, 0u) << "the tone never reached the peak memory";
+    ASSERT_NE(toneSeenAt, 0u) << "the tone never reached the peak memory: " << Bands();
     EXPECT_GT(toneSeenAt, Vistrel::Szene::StartupPause);
     EXPECT_TRUE(szene->IsStarted());
     EXPECT_TRUE(szene->GetRecorder()->IsRecording());
-    EXPECT_GT(Memory()[ToneBand], 0.8f) << Bands();
-    EXPECT_EQ(std::max_element(Memory().begin(), Memory().end()) - Memory().begin(), ToneBand) << Bands();
-    EXPECT_LT(HighestBandBeyond(2), 0.3f) << Bands();
+    EXPECT_TRUE(ToneStandsOut()) << Bands();
 }
 
 TEST_F(SzeneAudio, SilenceLeavesEveryBandLow) {

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <chrono>
+#include <span>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -21,9 +24,34 @@ using namespace AudioTestFixtures;
 
 namespace {
 
-bool Loud(const std::vector<uint8_t>& bytes) {
-    const auto [low, high] = std::minmax_element(bytes.begin(), bytes.end());
-    return *high - *low > 100;
+// The band of a 2000 Hz tone (bins 62.2 to 66.9 of 31.25 Hz).
+constexpr size_t ToneBand = 26;
+
+// The analysis' bands of the last 800 captured bytes, as a record session
+// hands them over.
+std::vector<float> Bands(const std::vector<uint8_t>& captured) {
+    Vistrel::DataProcessor processor([] { return 0u; });
+    processor.Process(std::span<const uint8_t>(captured.data() + captured.size() - 800, 800));
+    return processor.GetSpectrum();
+}
+
+// The tone is heard when its band is the strongest and stands well clear of
+// every band away from it. Judged relative to the bands, not by amplitude:
+// a stereo sink's down-mix into the mono capture makes the tone quieter.
+bool ToneHeard(const std::vector<float>& bands) {
+    if (bands.size() != 46) return false;
+    float elsewhere = 0.0f;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        if (i + 2 < ToneBand || i > ToneBand + 2) elsewhere = std::max(elsewhere, bands[i]);
+    }
+    return bands[ToneBand] > 0.0f && bands[ToneBand] > 4.0f * elsewhere &&
+           std::max_element(bands.begin(), bands.end()) - bands.begin() == static_cast<long>(ToneBand);
+}
+
+std::string Text(const std::vector<float>& bands) {
+    std::string text;
+    for (const float band : bands) text += std::to_string(band) + " ";
+    return text;
 }
 
 }  // namespace
@@ -53,7 +81,7 @@ TEST(OALCaptureAudioTest, ATonePlayedIntoTheSinkComesBackThroughTheRecorder) {
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start Audio Capture"), 1);
 
     // Capture arrives in lumps of any size: read on a tick as the
-    // application does until half a second of tone has come, within a bound.
+    // application does until the analysis hears the tone, within a bound.
     std::vector<uint8_t> captured;
     size_t largestRead = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -62,22 +90,16 @@ TEST(OALCaptureAudioTest, ATonePlayedIntoTheSinkComesBackThroughTheRecorder) {
         const auto block = recorder->Read();
         largestRead = std::max(largestRead, block.size());
         captured.insert(captured.end(), block.begin(), block.end());
-        if (captured.size() >= 8000 && Loud(std::vector<uint8_t>(captured.end() - 8000, captured.end()))) break;
+        if (captured.size() >= 8000 && ToneHeard(Bands(captured))) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     ASSERT_GE(captured.size(), 8000u) << "too little came back in time";
-    const std::vector<uint8_t> last(captured.end() - 8000, captured.end());
-    ASSERT_TRUE(Loud(last)) << "the tone did not come back";
+    const auto bands = Bands(captured);
+    ASSERT_TRUE(ToneHeard(bands)) << "the tone did not come back: " << Text(bands);
     EXPECT_LE(largestRead, 8000u);
-
+    // The strongest frequency of the last half second is the tone's own.
+    const std::vector<uint8_t> last(captured.end() - 8000, captured.end());
     EXPECT_EQ(DominantFrequency(last, 128.0, 16000.0), 2000.0);
-
-    // The spectrum analysis puts it into band 26 (bins 62.2 to 66.9 of 31.25 Hz).
-    Vistrel::DataProcessor processor([] { return 0u; });
-    processor.Process(std::span<const uint8_t>(last.data() + last.size() - 800, 800));
-    const auto& bands = processor.GetSpectrum();
-    ASSERT_EQ(bands.size(), 46u);
-    EXPECT_EQ(std::max_element(bands.begin(), bands.end()) - bands.begin(), 26);
 
     // One recorder at a time.
     EXPECT_THROW(engine.CreateRecorder(1, 16000, 8), Common::Error);

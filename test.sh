@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and runs every test.
-# Starts Xvfb and a private PulseAudio server with a null sink when none is
-# reachable, and stops exactly what it started.
+# Installs what is missing, builds with sanitizers and runs every test against
+# a private Xvfb and a private PulseAudio null sink in the common desktop
+# format, then the audio tests again against a second private server whose
+# sink has the program's own capture format. Stops exactly what it started.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 set -e
@@ -17,3 +18,17 @@ vistrel_start_test_env || exit 1
 
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)"
+suite=$?
+
+# shellcheck disable=SC2086
+vistrel_start_sound_server "$VISTREL_ENV_DIR/pulse-second" $VISTREL_SECOND_SINK || exit 1
+echo
+echo "Audio tests again, null sink of ${VISTREL_SECOND_SINK% *} Hz, ${VISTREL_SECOND_SINK#* } channel(s) at $PULSE_SERVER"
+ctest --output-on-failure -L audio
+audio=$?
+
+if [ $suite -ne 0 ]; then
+  echo "The whole suite (null sink of ${VISTREL_SINK% *} Hz, ${VISTREL_SINK#* } channel(s)) failed: see its summary above."
+  exit $suite
+fi
+exit $audio

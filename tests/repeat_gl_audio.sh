@@ -3,9 +3,11 @@
 # ./test.sh (its sanitizer build, display, sound server and options) and
 # reports the failed runs of each program; the logs of failed runs are kept.
 #   tests/repeat_gl_audio.sh N [PATTERN]
-# PATTERN (grep -E) narrows the programs by name. GL programs run side by
-# side, one per core, as under ctest -j; programs that share one device (the
-# sound server, the X selection) run one at a time, as ctest's locks have it.
+# PATTERN (grep -E) narrows the programs by name. VISTREL_SINK="RATE
+# CHANNELS" sets the null sink's format (default "44100 2", that of the whole
+# suite in ./test.sh). GL programs run side by side, one per core, as under
+# ctest -j; programs that share one device (the sound server, the X
+# selection) run one at a time, as ctest's locks have it.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VISTREL_ROOT="$ROOT"

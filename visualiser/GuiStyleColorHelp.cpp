@@ -172,6 +172,12 @@ GuiStyleColorHelp::GuiStyleColorHelp(const Point3D& position)
     fbo_->SetOnAfterRender([this](GameEngine2D::GameEngine& engine, int) { DrawDots(engine); });
 }
 
+void GuiStyleColorHelp::Dispose(GameEngine2D::GameEngine& engine) {
+    if (dotTextureReleased_) return;
+    dotTextureReleased_ = true;
+    engine.Video()->GetFactory()->DeleteTexture(dotTexture_);
+}
+
 void GuiStyleColorHelp::SetEditor(GuiStyleColor* editor) {
     editor_ = editor;
     if (inputHandler_) return;

@@ -42,6 +42,9 @@ public:
     // Needs the application scene (its frame buffers and node factory).
     explicit GuiStyleColorHelp(const Common::Point3D& position);
 
+    // Gives the dot picture back to the texture cache: the dot meshes that
+    // show it give back nothing of their own.
+    void Dispose(GameEngine2D::GameEngine& engine) override;
     // The first call registers the mouse area with the GUI scene.
     virtual void SetEditor(GuiStyleColor* editor);
     // -1: none.
@@ -73,6 +76,7 @@ private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> dotMesh_;
     bool rendering_ = false;
     std::shared_ptr<GameEngine2D::Texture> dotTexture_;
+    bool dotTextureReleased_ = false;
     std::string itemName_;
     std::vector<Common::Vector3> positions_;
     std::vector<Common::Vector3> dotPositions_;

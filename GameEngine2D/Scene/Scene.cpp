@@ -152,6 +152,11 @@ void Scene::Dispose() {
         }
         for (const auto& frameBuffer : frameBuffers_) frameBuffer->Destroy(*engine_);
         root_->DisposeNode(*engine_);
+        // The trees drawn into the frame buffers belong to the scene as well:
+        // their pictures go back to the texture cache like the main tree's.
+        for (const auto& frameBuffer : frameBuffers_) {
+            for (int i = 0; i < frameBuffer->TargetCount(); ++i) frameBuffer->Root(i)->DisposeNode(*engine_);
+        }
     } catch (const std::exception& e) {
         MyLog::Warning(e.what());
     }

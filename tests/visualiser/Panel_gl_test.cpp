@@ -143,6 +143,8 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Every picture was given back before the texture cache was emptied.
+    EXPECT_EQ(Out().find("wird noch verwendet"), std::string::npos);
 }
 
 TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
@@ -200,4 +202,5 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Out().find("wird noch verwendet"), std::string::npos);
 }

@@ -158,4 +158,6 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
         if (at < texts.size()) from = at + 1;
     }
     EXPECT_NE(out.find("Info| Starting realtime mode, Audio Device: "), std::string::npos) << out;
+    // Every picture was given back before the texture cache was emptied.
+    EXPECT_EQ(out.find("wird noch verwendet"), std::string::npos) << out;
 }

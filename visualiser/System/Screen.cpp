@@ -256,6 +256,19 @@ void Screen::Draw(GameEngine2D::GameEngine&) {
     Blend(*visualPlane_, BlendPair{6, 7});
 }
 
+void Screen::Dispose(GameEngine2D::GameEngine& engine) {
+    if (pictureReleased_) return;
+    pictureReleased_ = true;
+    const auto& textures = picturePlane_->Mesh()->GetMaterial()->GetTextures();
+    const auto picture = textures.empty() ? nullptr : textures.front();
+    GameEngine2D::Factory& factory = *engine.Video()->GetFactory();
+    if (picture && picture == uncachedPicture_) {
+        factory.DeleteSurfaces(picture->GetSurfaces());
+    } else {
+        factory.DeleteTexture(picture);
+    }
+}
+
 bool Screen::LoadStyleTexture(std::size_t index, const std::string& name) {
     if (index == 0) {
         const auto picture = LoadTexture(Backgrounds + name);

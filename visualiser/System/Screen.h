@@ -72,6 +72,9 @@ public:
 
     // The visual's alpha on screen; draws nothing itself.
     void Draw(GameEngine2D::GameEngine& engine) override;
+    // Gives the picture plane's picture back: the mesh node that shows it
+    // gives back nothing of its own.
+    void Dispose(GameEngine2D::GameEngine& engine) override;
 
     std::shared_ptr<GameEngine2D::FrameBufferNode> GetVisualFbo() const { return visualFbo_; }
     std::shared_ptr<GameEngine2D::FrameBufferNode> GetWischFbo() const { return wischFbo_; }
@@ -121,6 +124,7 @@ private:
     std::shared_ptr<GameEngine2D::EmptyNode> scaleNode_;
     // The picture plane's picture when it was loaded outside the cache.
     std::shared_ptr<GameEngine2D::Texture> uncachedPicture_;
+    bool pictureReleased_ = false;
     // The blend last given to each plane.
     std::unordered_map<const GameEngine2D::Node*, BlendPair> blends_;
 };

@@ -149,6 +149,17 @@ std::shared_ptr<Texture> FBdPlane::LoadTexture(const std::string& path) {
     return texture;
 }
 
+void FBdPlane::Dispose(GameEngine2D::GameEngine&) {
+    if (texturesReleased_) return;
+    texturesReleased_ = true;
+    const auto textureIn = [](const GameEngine2D::StaticMeshNode& plane, std::size_t slot) {
+        const auto& textures = MaterialOf(plane)->GetTextures();
+        return slot < textures.size() ? textures[slot] : nullptr;
+    };
+    Release(textureIn(*visualPlane_, 2));
+    Release(textureIn(*backPlane_, 0));
+}
+
 void FBdPlane::FitSprite(GameEngine2D::PictureNode& sprite) const {
     const float k = SpriteSize / sprite.Texture()->GetSize().x;
     sprite.SetScale(Point3D(k, k, k));

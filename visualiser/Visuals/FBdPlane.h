@@ -44,6 +44,9 @@ public:
 
     // Draws nothing of its own.
     void Draw(GameEngine2D::GameEngine&) override {}
+    // Gives the pattern and the background back to the texture cache: the
+    // mesh nodes that show them give back nothing of their own.
+    void Dispose(GameEngine2D::GameEngine& engine) override;
     void AddStyleItems(StyleConnector& connector) override { AddVisualStyleItems(connector); }
     void OnStyleChanged() override {}
 
@@ -109,6 +112,7 @@ private:
     std::optional<SpriteLook> drawnSprites_;
     std::optional<SpriteLook> pendingSprites_;
     bool redrawSprites_ = true;
+    bool texturesReleased_ = false;
 };
 
 }  // namespace Vistrel

@@ -152,6 +152,22 @@ TEST_F(SceneNodesGl, FrameBufferNodeRendersEachRootIntoItsOwnTexture) {
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
 }
 
+TEST_F(SceneNodesGl, DisposingTheSceneGivesBackThePicturesOfItsFrameBufferTrees) {
+    auto node = scene->CreateFBO("fboText", Point2D(64, 64), 2);
+    node->Root(0)->AddChild(Text("x"), true);
+    // Drawn into both targets and on screen: given back once.
+    auto shared = Text("y");
+    node->Root(0)->AddChild(shared, true);
+    node->Root(1)->AddChild(shared, true);
+    scene->Root()->AddChild(shared, true);
+    ASSERT_EQ(CacheCount("x"), 1);
+    ASSERT_EQ(CacheCount("y"), 1);
+    scene->Dispose();
+    EXPECT_EQ(CacheCount("x"), 0);
+    EXPECT_EQ(CacheCount("y"), 0);
+    EXPECT_TRUE(node->Root(1)->IsDisposed());
+}
+
 TEST_F(SceneNodesGl, TextWidthsAndIndexLookup) {
     auto node = Text("abc");
     const auto& textures = node->Textures();

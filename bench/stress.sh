@@ -10,6 +10,8 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/setup.sh"
 ROOT="$VISTREL_ROOT"
+source "$ROOT/tools/test_env.sh"
+source "$ROOT/bench/whole_program.sh"
 
 BUILD=release DURATION=60 SESSIONS=1 PARALLEL=1 SEED=1 KEEP=""
 usage() { sed -n 6,7p "${BASH_SOURCE[0]}" | sed 's/^# //'; exit 2; }
@@ -36,11 +38,7 @@ case "$BUILD" in
 esac
 
 vistrel_install "${VISTREL_PACKAGES[@]}" xvfb xauth pulseaudio pulseaudio-utils xdotool xclip sox valgrind || exit 1
-# Shared machine: at most four compile jobs.
-cmake -S "$ROOT" -B "$BUILD_DIR" "${OPTIONS[@]}" -DVISTREL_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD_DIR" -j 4 --target vistrel >"$BUILD_DIR/stress-build.log" 2>&1 ||
-  { tail -30 "$BUILD_DIR/stress-build.log"; exit 1; }
-PROGRAM="$BUILD_DIR/vistrel"
+vistrel_build_program "$BUILD_DIR" "${OPTIONS[@]}" || exit 1
 PRELOAD=""
 if [ "$BUILD" = asan ] || [ "$BUILD" = tsan ]; then
   # Libraries stay loaded until exit: the leak checker needs them to name a
@@ -57,20 +55,8 @@ else
   BASE="$(mktemp -d /tmp/vistrel-stress.XXXXXX)"
 fi
 
-# Our own music: tones, a chord, a sweep and noise bursts, 44100 Hz stereo.
 MUSIC="$BASE/music.wav"
-if [ ! -s "$MUSIC" ]; then
-  parts=()
-  add_part() { local f="$BASE/music-${#parts[@]}.wav"; sox -n -r 44100 -c 2 -b 16 "$f" synth "$@" gain -6 && parts+=("$f"); }
-  add_part 2 sine 220 sine 330
-  add_part 2 sine 261.63 sine 392 tremolo 6 60
-  add_part 0.4 pinknoise fade 0.01 0.4 0.3
-  add_part 3 sine 60-4000 sine 4000-60
-  add_part 0.3 whitenoise fade 0.01 0.3 0.25
-  add_part 2 square 110 square 164.81 tremolo 2 80
-  add_part 1 pluck 440 pluck 554.37
-  sox "${parts[@]}" "$MUSIC" && rm -f "${parts[@]}"
-fi
+vistrel_make_music "$MUSIC" || exit 1
 
 KEYS=(a b c x y z q A Z 0 1 5 9 space period comma minus plus slash Return KP_Enter BackSpace Delete
   Left Right Up Down Home End Prior Next Tab shift+Tab Escape Insert F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12
@@ -84,53 +70,28 @@ TEXTS=("song.wav" "Grüße aus Köln" "ÄÖÜäöüß €" "12.5" "-3" "0;0" "st
 run_session() {
   local n="$1" dir="$BASE/session-$n"
   rm -rf "$dir" && mkdir -p "$dir/run"
+  # Short: the sound server's socket path has a length limit.
   local pulse_dir; pulse_dir="$(mktemp -d /tmp/vistrel-stress-pulse.XXXXXX)"
-  local pids=() vpid="" rc="" status="" t0
+  local vpid="" rc="" status="" t0
   cleanup() {
-    local i
     [ -n "$vpid" ] && kill -KILL "$vpid" 2>/dev/null
-    # Newest first: the players before their sound server and display.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null; done
+    vistrel_stop_started
     rm -rf "$pulse_dir"
   }
   trap cleanup EXIT
   trap 'exit 1' TERM INT
   RANDOM=$((SEED * 1000 + n))
 
-  # The run folder as run.sh prepares a new one.
-  cp -r "$ROOT/data/." "$dir/run/"
-  cp /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf "$dir/run/Vera.ttf"
+  vistrel_prepare_run_folder "$dir/run"
 
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset 3>"$dir/display" \
-    >"$dir/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-  [ -s "$dir/display" ] || { echo "Xvfb did not start" >"$dir/report.txt"; return 1; }
-  export DISPLAY=":$(cat "$dir/display")"
+  vistrel_start_display "$dir" >"$dir/report.txt" || return 1
+  # The common desktop format.
+  vistrel_start_sound_server "$pulse_dir" 44100 2 >"$dir/report.txt" || return 1
 
-  # The common desktop format; the sink's monitor is the default source.
-  cat >"$pulse_dir/default.pa" <<PA
-load-module module-null-sink sink_name=vistrel_null format=s16le rate=44100 channels=2
-load-module module-native-protocol-unix socket=$pulse_dir/native auth-anonymous=1
-set-default-sink vistrel_null
-set-default-source vistrel_null.monitor
-PA
-  HOME="$pulse_dir" XDG_RUNTIME_DIR="$pulse_dir" \
-    pulseaudio -n -F "$pulse_dir/default.pa" --daemonize=no --exit-idle-time=-1 \
-    --disallow-exit --use-pid-file=no --system=no >"$dir/pulse.log" 2>&1 &
-  pids+=($!)
-  export PULSE_SERVER="unix:$pulse_dir/native"
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >"$dir/report.txt"; return 1; }
-
-  (
-    trap 'kill $player 2>/dev/null; exit 0' TERM
-    while :; do paplay "$MUSIC" & player=$!; wait $player; done
-  ) >"$dir/music.log" 2>&1 &
-  pids+=($!)
+  vistrel_play_music "$MUSIC" "$dir/music.log"
   printf 'song.wav' >"$dir/clipboard.txt"
   xclip -quiet -selection clipboard -i "$dir/clipboard.txt" >/dev/null 2>&1 &
-  pids+=($!)
+  VISTREL_STARTED_PIDS+=($!)
 
   local env=(env -u LD_PRELOAD -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS -u TSAN_OPTIONS -u LP_NUM_THREADS)
   local launcher=()
@@ -151,13 +112,8 @@ PA
   (cd "$dir/run" && exec "${env[@]}" "${launcher[@]}" "$PROGRAM" >"$dir/vistrel.out" 2>"$dir/vistrel.err") &
   vpid=$!
 
-  local wid=""
-  for _ in $(seq 600); do
-    kill -0 "$vpid" 2>/dev/null || break
-    wid="$(xdotool search --name '^Vistrel$' 2>/dev/null | head -1)"
-    [ -n "$wid" ] && break
-    sleep 0.2
-  done
+  local wid
+  wid="$(vistrel_program_window "$vpid")"
   local width=900 height=600 events=0
   if [ -n "$wid" ]; then
     eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(WIDTH|HEIGHT)=')"

@@ -12,7 +12,7 @@
 #       the style every S seconds; the frames are counted and deleted as
 #       they come, and the run ends when the recording is done
 # The run folder, the program's output and the samples (rss.tsv: seconds,
-# kB) are kept under DIR, or when something went wrong; the exit code is
+# VmRSS and RssAnon in kB) are kept under DIR, or when something went wrong; the exit code is
 # non-zero when the program died, hung, reported an error or did not end
 # cleanly.
 set -uo pipefail
@@ -100,7 +100,9 @@ count() { grep -c -- "$1" "$OUT"; }
 
 (
   while kill -0 "$VPID" 2>/dev/null; do
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$VPID/status" 2>/dev/null)
+    # The resident total, and its anonymous part (heap and the like, without
+    # the pages of mapped files such as the libraries).
+    rss=$(awk '/^VmRSS:/ {r = $2} /^RssAnon:/ {a = $2} END {if (r != "") print r, a}' "/proc/$VPID/status" 2>/dev/null)
     [ -n "$rss" ] && echo "$(($(date +%s) - T0)) $rss"
     sleep 10
   done
@@ -131,7 +133,7 @@ if [ "$MODE" = live ]; then
     at "${AWAY[@]}"
     clicks=$((clicks + 1))
   done
-  note="$clicks style clicks, $(count 'Style Changed') style changes logged"
+  note="$clicks style clicks, \"Style Changed\" logged $(count 'Style Changed') times"
 else
   started=0
   for attempt in 1 2 3; do
@@ -159,7 +161,7 @@ else
     drop_frames
   done
   drop_frames
-  note="song of $LENGTH s recorded in $(($(date +%s) - T0)) s: $frames frames, $(count 'Style Changed') style changes logged"
+  note="song of $LENGTH s recorded in $(($(date +%s) - T0)) s: $frames frames, \"Style Changed\" logged $(count 'Style Changed') times"
 fi
 
 # SDL turns SIGTERM into its quit event, as when the desktop closes the window.
@@ -185,26 +187,28 @@ problems="$(grep -E "$PATTERN" "$OUT" | sed 's/^[^|]*| //' | sort | uniq -c | so
 grep -q "GameEngine closed" "$OUT" || { failed=1; status="${status:+$status, }no \"GameEngine closed\""; }
 
 echo "vistrel soak, $MODE, $MINUTES min: ran $ELAPSED s; $note"
-# Start and end figures, and the least-squares slope of the samples after
-# the first minute.
+# Start and end figures, and the least-squares slopes of the samples after
+# the first minute and of those in the second half of the run: growth that
+# only warms up shows in the first and not in the second.
 awk -v skip=60 '
-  { t[NR] = $1; r[NR] = $2 / 1024 }
+  function slope(from, to, r,    i, n, sx, sy, sxx, sxy, x) {
+    for (i = 1; i <= NR; i++) {
+      if (t[i] < from || t[i] > to) continue
+      x = t[i] / 60; n++; sx += x; sy += r[i]; sxx += x * x; sxy += x * r[i]
+    }
+    if (n < 3 || n * sxx - sx * sx <= 0) return "too few samples"
+    return sprintf("%+.3f MB/min over %d samples", (n * sxy - sx * sy) / (n * sxx - sx * sx), n)
+  }
+  { t[NR] = $1; r[NR] = $2 / 1024; a[NR] = $3 / 1024 }
   END {
     if (NR == 0) { print "RSS: no samples"; exit }
-    s = 0
-    for (i = 1; i <= NR; i++) {
-      if (t[i] < skip) continue
-      if (!s) s = i
-      n++; sx += t[i] / 60; sy += r[i]; sxx += (t[i] / 60) ^ 2; sxy += t[i] / 60 * r[i]
-      if (r[i] > peak) peak = r[i]
-    }
+    for (i = 1; i <= NR; i++) if (t[i] >= skip) { s = i; break }
+    for (i = 1; i <= NR; i++) if (r[i] > peak) peak = r[i]
     printf "RSS: %.1f MB at %d s (first sample), %.1f MB at %d s (after the first minute), %.1f MB at %d s (last); peak %.1f MB\n",
       r[1], t[1], s ? r[s] : 0, s ? t[s] : 0, r[NR], t[NR], peak
-    if (n >= 3 && n * sxx - sx * sx > 0)
-      printf "RSS growth after the first minute: %+.3f MB/min (least squares over %d samples)\n",
-        (n * sxy - sx * sy) / (n * sxx - sx * sx), n
-    else
-      print "RSS growth: too few samples after the first minute"
+    printf "RssAnon: %.1f MB after the first minute, %.1f MB last\n", s ? a[s] : 0, a[NR]
+    print "RSS growth after the first minute: " slope(skip, t[NR], r) "; RssAnon: " slope(skip, t[NR], a)
+    print "RSS growth in the second half: " slope(t[NR] / 2, t[NR], r) "; RssAnon: " slope(t[NR] / 2, t[NR], a)
   }' "$SAMPLES"
 if [ $failed = 0 ]; then
   echo "clean close: \"GameEngine closed\", exit code 0, no picture still in use, no error logged, no _error.txt"

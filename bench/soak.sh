@@ -65,7 +65,8 @@ printf '[Vistrel]\r\nshowLog = 1\r\nresolution = 1000;700\r\n\r\n[Record]\r\nSav
 LENGTH=$((MINUTES * 60))
 if [ "$MODE" = record ]; then
   # The session's song: our music, mono at the program's own rate.
-  sox "$MUSIC" -r 16000 -c 1 -b 16 "$RUN/song.wav" repeat $((LENGTH / 15 + 1)) trim 0 "$LENGTH" || exit 1
+  repeats=$(awk -v want="$LENGTH" -v have="$(soxi -D "$MUSIC")" 'BEGIN { print int(want / have) + 1 }')
+  sox "$MUSIC" -r 16000 -c 1 -b 16 "$RUN/song.wav" repeat "$repeats" trim 0 "$LENGTH" || exit 1
   # One style label per step: it changes the style over two seconds at its
   # start and holds it until the next one begins.
   {

@@ -22,7 +22,7 @@ vistrel_prepare_run_folder() {
   cp /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf "$1/Vera.ttf"
 }
 
-# vistrel_make_music FILE: our own music, 15 s of tones, a chord, a sweep and
+# vistrel_make_music FILE: our own music, 10.7 s of tones, a chord, a sweep and
 # noise bursts, 44100 Hz stereo; kept when FILE exists.
 vistrel_make_music() {
   local music="$1" parts=() f

@@ -167,6 +167,54 @@ Picture Pattern(int size) {
     return p;
 }
 
+// A night sky for styles that want a background: dark clouds of violet and
+// teal around a faint glow in the middle, and scattered stars. Twice as wide
+// as high, so that the screen's fill crops only its sides in the usual
+// window shapes. It stays dim, so that what the music lights stands out.
+Picture Nebula(int width, int height) {
+    Picture p(width, height, {0, 0, 0, 1});
+    const float aspect = float(width) / float(height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
+            // Distance from the middle, the width counted like the height.
+            const float dx = (u - 0.5f) * aspect, dy = v - 0.5f;
+            const float r = std::hypot(dx, dy);
+            const float clouds = 0.55f * TiledNoise(u, v, 5, 11) + 0.3f * TiledNoise(u, v, 11, 12) +
+                                 0.15f * TiledNoise(u, v, 23, 13);
+            const float hue = TiledNoise(u, v, 4, 14);
+            const float density = SmoothStep(0.35f, 0.85f, clouds) * (1.0f - 0.6f * SmoothStep(0.2f, 0.9f, r));
+            const float glow = 0.6f * (1.0f - SmoothStep(0.0f, 0.55f, r));
+            // Violet where the hue is low, teal where it is high.
+            const std::array<float, 3> violet{0.16f, 0.06f, 0.26f}, teal{0.03f, 0.14f, 0.2f};
+            std::array<float, 3> c{};
+            for (int k = 0; k < 3; ++k) {
+                const float cloud = violet[k] + (teal[k] - violet[k]) * hue;
+                c[k] = 0.012f + density * cloud + glow * 0.1f * (k == 2 ? 1.2f : 0.8f);
+            }
+            p.At(x, y) = {c[0], c[1], c[2], 1};
+        }
+    }
+    // Stars: small soft points, a few brighter ones.
+    for (uint32_t i = 0; i < 260; ++i) {
+        const float sx = float(Hash(i, 1, 21) % 100000u) / 100000.0f * width;
+        const float sy = float(Hash(i, 2, 21) % 100000u) / 100000.0f * height;
+        const float bright = 0.06f + 0.1f * float(Hash(i, 3, 21) % 1000u) / 1000.0f;
+        const float tint = float(Hash(i, 4, 21) % 1000u) / 1000.0f;
+        for (int y = std::max(0, int(sy) - 2); y <= std::min(height - 1, int(sy) + 2); ++y) {
+            for (int x = std::max(0, int(sx) - 2); x <= std::min(width - 1, int(sx) + 2); ++x) {
+                const float d = std::hypot(x + 0.5f - sx, y + 0.5f - sy);
+                const float a = bright * std::max(0.0f, 1.0f - d / 1.6f);
+                Rgba& q = p.At(x, y);
+                q.r = std::min(1.0f, q.r + a * (0.9f + 0.1f * tint));
+                q.g = std::min(1.0f, q.g + a * 0.95f);
+                q.b = std::min(1.0f, q.b + a * (1.0f - 0.1f * tint));
+            }
+        }
+    }
+    return p;
+}
+
 // The dot picker's sprite, tinted with each dot's colour: a white disc in a
 // dark ring, so light colours still stand out on the picker's background.
 Picture PickerDot(int size) {
@@ -289,6 +337,7 @@ void Make(const fs::path& data) {
     Pattern(256).SaveRgb(pattern / "rnd.png");
     Picture(16, 16, {0, 0, 0, 0}).SaveRgba(background / "cTrans.png");
     Picture(16, 16, {0, 0, 0, 1}).SaveRgb(background / "cBlack.png");
+    Nebula(512, 256).SaveRgb(background / "nebula.png");
     PickerDot(64).SaveRgba(pictures / "dot.png");
     Logo().SaveRgba(pictures / "logo.png");
 

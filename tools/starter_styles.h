@@ -80,7 +80,8 @@ struct Style {
     V3 shapeBlend{1, 1, 0}, texCoordBlend{6, 7, 0}, texCoordVis{0.5f, 0.5f, 0}, backBlend{8, 6, 0};
     // FBdPlane.Physic
     V3 usePhysic{0, 0, 0}, mass{1, 0, 0.05f}, forceToPos{0, 0, 1}, forceToDest{0, 0, 1};
-    V3 threadValues{1, 0.05f, 0.2f}, fixDot{0, 0, -1}, blastPoint{50, 50, 0}, miscSettings{0, 0, 0};
+    V3 threadValues{1, 0.05f, 0.2f}, fixDot{0, 0, -1}, miscSettings{0, 0, 0};
+    Modded blastPoint{{50, 50, 0}, {}};
     // FBdPlane.Dots
     Spread positions, destinations, colorSources, colors;
 };
@@ -174,120 +175,205 @@ inline Spread Stops(std::vector<V3> colours) {
     return s;
 }
 
-// A rainbow from red at the bass to magenta at the treble.
-inline V3 Hue(float h) {
-    const auto channel = [h](float offset) {
-        const float k = std::fmod(offset + h * 6.0f, 6.0f);
-        return 1.0f - std::clamp(std::min(k, 4.0f - k), 0.0f, 1.0f);
-    };
-    return {Round(channel(5), 3), Round(channel(3), 3), Round(channel(1), 3)};
+// A point offset from the middle of the window: right and down, in dot
+// units (the visual at scale 1 shows about 83 units from top to bottom).
+inline V3 Place(float right, float down) { return At(50 + down, 50 + right); }
+
+// Neighbouring bands sound alike, so dot 2k and dot 2k + 1 are placed on
+// opposite sides of the middle: whatever the music, what lights up is
+// balanced around the middle of the window.
+inline V3 Mirrored(int i, float right, float down) { return i % 2 == 0 ? Place(right, down) : Place(-right, -down); }
+
+// The colour t of the way from a to b.
+inline V3 Mix(V3 a, V3 b, float t) {
+    return {Round(a.x + (b.x - a.x) * t, 3), Round(a.y + (b.y - a.y) * t, 3), Round(a.z + (b.z - a.z) * t, 3)};
 }
 
-// The default: a spectrum line whose bands rise as they play, leaving a
-// slowly growing, fading trail.
+// Long trails: the screen copies last frame's picture at almost full alpha
+// and keeps its colours (source factor one), so a trail fades by the copy
+// alpha alone; the visual goes into it as premultiplied colour, so its soft
+// rims leave no dark seams.
+inline void Trails(Style& s, float keep) {
+    s.wischVis = {{1, Round(keep, 4), 0}, {}};
+    s.visualVis = {1, 1, 0};
+    s.wischBlend = {1, 7, 255};
+    s.visualBlend = {1, 7, 255};
+}
+
+// The first by name, and the first a newcomer sees: a field of dots over the
+// whole window whose light the music streams outward in a spiral; the bass
+// speeds up the stream, the treble the turn, and every band pushes its dot
+// outward.
 inline Style Aurora() {
     Style s;
     s.name = "aurora";
-    s.wischVis = {{0.85f, 0.93f, 0}, {}};
-    s.visualVis = {1, 1, 0};
-    s.wischPosition = {{0, -1, 0}, {}};
-    s.wischScale = {{1, 1, 0}, {}};
+    Trails(s, 0.955f);
+    // Still in silence: the music alone drives the stream.
+    s.wischScale = {{0, 0, 0},
+                    {Modifier{2, 0, 46, 0, 0, {4, 4, 0}, {}, {}}, Modifier{1, 0, 6, 0, 0, {6, 6, 0}, {}, {}}}};
+    s.wischRotate = {{0, 0, 0},
+                     {Modifier{2, 0, 46, 0, 0, {0, 0, 0.6f}, {}, {}}, Modifier{2, 24, 46, 0, 0, {0, 0, 1.2f}, {}, {}}}};
     s.position = {{0, 0, 0}, {}};
-    s.scale = {{0.8f, 0.8f, 1}, {}};
-    s.speed = {0.4f, 0.04f, 0};
-    s.visibility = {{0.3f, 1.2f, 0}, {}};
-    s.size = {{0.2f, 0.45f, 0}, {}};
+    s.scale = {{1.15f, 1.15f, 1}, {Modifier{2, 0, 8, 0, 0, {0.1f, 0.1f, 0}, {}, {}}}};
+    s.speed = {1.2f, 0.4f, 0};
+    s.visibility = {{1, 0, 0}, {}};
+    s.size = {{0.2f, 0.35f, 0}, {}};
+    s.color = {{0.4f, 1, 0}, {}};
     s.shapeBlend = {6, 1, 0};
-    s.positions = PerDot([](float t, int) { return At(68 - 4 * std::sin(t * 2 * Pi), 6 + 88 * t); });
-    s.destinations = PerDot([](float t, int) { return At(22 + 6 * std::sin(t * Pi), 6 + 88 * t); });
-    s.colorSources = Stops({{0.05f, 0.02f, 0.2f}, {0.0f, 0.1f, 0.15f}});
-    s.colors = PerDot([](float t, int) { return Hue(t * 0.8f); });
+    // A sunflower stretched to the window: bass in the middle, treble outside.
+    const auto field = [](float grow) {
+        return PerDot([grow](float, int i) {
+            const float r = grow * std::sqrt((static_cast<float>(i) + 0.5f) / DotCount);
+            const float a = static_cast<float>(i) * 2.39996323f;
+            return Place(42 * r * std::cos(a), 30 * r * std::sin(a));
+        });
+    };
+    s.positions = field(1.0f);
+    s.destinations = field(1.18f);
+    s.colorSources = Stops({{0.02f, 0.05f, 0.12f}, {0.08f, 0.02f, 0.12f}});
+    s.colors = Stops({{0.25f, 1.0f, 0.6f}, {0.2f, 0.85f, 1.0f}, {0.7f, 0.55f, 1.0f}, {1.0f, 0.5f, 0.8f}});
     return s;
 }
 
-// No trail: a ring of cool colours that breathes outward with the music.
+// A ring of cool colours that breathes with the bass, each breath leaving a
+// ripple that spreads outward.
 inline Style Calm() {
     Style s;
     s.name = "calm";
+    Trails(s, 0.93f);
+    s.wischScale = {{2, 2, 0}, {Modifier{1, 0, 4, 0.5f, 0, {30, 30, 0}, {}, {}}}};
     s.position = {{0, 0, 0}, {}};
-    s.scale = {{0.8f, 0.8f, 1}, {}};
-    s.speed = {0.25f, 0.03f, 0};
-    s.visibility = {{0.35f, 0.9f, 0}, {}};
-    s.size = {{0.22f, 0.35f, 0}, {}};
+    s.scale = {{0.8f, 0.8f, 1}, {Modifier{2, 0, 8, 0, 0, {0.25f, 0.25f, 0}, {}, {}}}};
+    s.speed = {0.8f, 0.3f, 0};
+    s.visibility = {{1, 0, 0}, {}};
+    s.size = {{0.42f, 0.5f, 0}, {}};
+    s.color = {{0.45f, 1, 0}, {}};
     s.shapeBlend = {6, 1, 0};
     const auto ring = [](float radius) {
         return PerDot([radius](float, int i) {
-            const float a = 2 * Pi * static_cast<float>(i) / DotCount;
-            return At(50 + radius * std::cos(a), 50 + radius * std::sin(a));
+            const float a = Pi * static_cast<float>(i / 2) / (DotCount / 2);
+            return Mirrored(i, radius * std::sin(a), -radius * std::cos(a));
         });
     };
-    s.positions = ring(26);
-    s.destinations = ring(40);
-    s.colorSources = Stops({{0, 0, 0}, {0, 0, 0}});
-    s.colors = Stops({{0.2f, 0.8f, 0.75f}, {0.25f, 0.4f, 1.0f}, {0.7f, 0.5f, 1.0f}});
+    s.positions = ring(30);
+    s.destinations = ring(38);
+    s.colorSources = Stops({{0.02f, 0.06f, 0.1f}, {0.04f, 0.03f, 0.1f}});
+    // Teal to blue to violet and back, so the bass and the treble ends meet
+    // without a seam.
+    s.colors = PerDot([](float, int i) {
+        const float t = static_cast<float>(i / 2) / (DotCount / 2 - 1) * 3;
+        const V3 teal{0.2f, 0.9f, 0.85f}, blue{0.3f, 0.5f, 1.0f}, violet{0.75f, 0.5f, 1.0f};
+        return t < 1 ? Mix(teal, blue, t) : t < 2 ? Mix(blue, violet, t - 1) : Mix(violet, teal, t - 2);
+    });
     return s;
 }
 
-// The music moves the picture: the bass pumps its size and kicks the trail
-// outward, the treble turns it; the dots show the pattern on their faces.
+// A galaxy of two arms over a night sky of our own: the stars carry the
+// pattern on their faces and swirl outward as their bands play.
+inline Style Nebula() {
+    Style s;
+    s.name = "nebula";
+    s.screenTextures = "nebula.png;cTrans.png";
+    Trails(s, 0.97f);
+    s.wischRotate = {{0, 0, 0.6f}, {}};
+    s.wischScale = {{1.5f, 1.5f, 0}, {}};
+    s.position = {{0, 0, 0}, {}};
+    s.scale = {{1.15f, 1.15f, 1}, {}};
+    s.rotation = {{0, 0, 0}, {Modifier{2, 0, 8, 0, 0, {0, 0, 60}, {}, {}}}};
+    s.speed = {1, 0.3f, 0};
+    s.visibility = {{1, 0, 0}, {}};
+    s.size = {{0.32f, 0.55f, 0}, {}};
+    s.color = {{0.35f, 1.1f, 0}, {}};
+    s.shapeBlend = {6, 1, 0};
+    s.texCoordBlend = {6, 7, 255};
+    s.texCoordVis = {0.2f, 0.3f, 0};
+    const auto arms = [](float grow, float turn) {
+        return PerDot([grow, turn](float, int i) {
+            const float t = static_cast<float>(i / 2) / (DotCount / 2 - 1);
+            const float r = grow * (5 + 34 * t);
+            const float a = turn + 1.7f * Pi * t;
+            return Mirrored(i, r * std::cos(a), r * std::sin(a));
+        });
+    };
+    s.positions = arms(1.0f, 0);
+    s.destinations = arms(1.25f, 0.8f);
+    s.colorSources = Stops({{0.1f, 0.05f, 0.15f}, {0.02f, 0.05f, 0.12f}});
+    s.colors = Stops({{1.0f, 0.85f, 0.6f}, {0.95f, 0.5f, 0.9f}, {0.45f, 0.7f, 1.0f}});
+    return s;
+}
+
+// A grid, the bass in the middle and the treble outside: every dot swells
+// and brightens with its band, the grid twists with the bass, and a kick
+// throws an echo of it outward.
 inline Style Pulse() {
     Style s;
     s.name = "pulse";
-    s.wischVis = {{0.7f, 0.88f, 0}, {}};
-    s.visualVis = {1, 1, 0};
-    s.wischScale = {{1, 1, 0}, {Modifier{1, 0, 4, 0.55f, 0, {14, 14, 0}, {}, {}}}};
-    s.wischRotate = {{0, 0, 0}, {Modifier{1, 0, 4, 0.55f, 0, {}, {0, 0, 0}, {0, 0, 2}}}};
+    Trails(s, 0.92f);
+    s.wischScale = {{1, 1, 0}, {Modifier{1, 0, 4, 0.5f, 0, {30, 30, 0}, {}, {}}}};
     s.position = {{0, 0, 0}, {}};
-    s.scale = {{0.8f, 0.8f, 1}, {Modifier{1, 0, 6, 0, 0.05f, {0.2f, 0.2f, 0}, {}, {}}}};
-    s.rotation = {{0, 0, 0}, {Modifier{2, 24, 46, 0, 0, {0, 0, 40}, {}, {}}}};
-    s.speed = {0.6f, 0.06f, 0};
-    s.visibility = {{0.35f, 1, 0}, {}};
-    s.size = {{0.3f, 0.5f, 0}, {}};
-    s.texCoordBlend = {6, 7, 255};
-    s.texCoordVis = {0.6f, 0.5f, 0};
-    // A sunflower: the bass in the middle, the treble outside.
-    const auto spiral = [](float grow) {
-        return PerDot([grow](float, int i) {
-            const float r = grow * 5.9f * std::sqrt(static_cast<float>(i) + 0.5f);
-            const float a = static_cast<float>(i) * 2.39996323f;
-            return At(50 + r * std::cos(a), 50 + r * std::sin(a));
-        });
-    };
-    s.positions = spiral(1.0f);
-    s.destinations = spiral(1.2f);
-    s.colorSources = Stops({{0.15f, 0.0f, 0.1f}, {0.05f, 0.0f, 0.2f}});
+    s.scale = {{1.25f, 1.25f, 1}, {Modifier{3, 0, 4, 0, 0, {0.12f, 0.12f, 0}, {}, {}}}};
+    s.rotation = {{0, 0, 0}, {Modifier{2, 0, 6, 0, 0, {0, 0, 20}, {}, {}}}};
+    s.speed = {1.5f, 0.5f, 0};
+    s.visibility = {{1, 0, 0}, {}};
+    s.size = {{0.26f, 0.55f, 0}, {}};
+    s.color = {{0.45f, 1.1f, 0}, {}};
+    s.shapeBlend = {6, 1, 0};
+    // 8 x 6 cells less two opposite corners, ordered from the middle out.
+    std::vector<std::array<float, 2>> cells;
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            if ((row == 0 && col == 0) || (row == 5 && col == 7)) continue;
+            cells.push_back({11.0f * (col - 3.5f), 11.0f * (row - 2.5f)});
+        }
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+        return std::hypot(a[0], a[1] * 1.3f) < std::hypot(b[0], b[1] * 1.3f);
+    });
+    s.positions = PerDot([&cells](float, int i) { return Place(cells[i][0], cells[i][1]); });
+    s.destinations = s.positions;
+    s.colorSources = Stops({{0.1f, 0.02f, 0.05f}, {0.02f, 0.02f, 0.1f}});
     s.colors = Stops({{1.0f, 0.55f, 0.1f}, {0.95f, 0.2f, 0.6f}, {0.45f, 0.25f, 1.0f}});
     return s;
 }
 
-// The dots hang on a rope of springs: each band pulls its dot upward and
-// drags its neighbours along.
+// A rope of springs across the window: each band pulls its stretch of rope
+// up or down, the springs pass the swing on, and the trail spreads it into
+// ribbons.
 inline Style Rope() {
     Style s;
     s.name = "rope";
-    s.wischVis = {{0.6f, 0.8f, 0}, {}};
-    s.visualVis = {1, 1, 0};
+    Trails(s, 0.93f);
+    s.wischScale = {{0, 4, 0}, {}};
     s.position = {{0, 0, 0}, {}};
-    s.scale = {{0.8f, 0.8f, 1}, {}};
-    s.speed = {0.5f, 0.05f, 0};
-    s.visibility = {{0.45f, 0.8f, 0}, {}};
-    s.size = {{0.18f, 0.3f, 0}, {}};
+    s.scale = {{1.3f, 1.3f, 1}, {}};
+    s.speed = {1, 0.3f, 0};
+    s.visibility = {{1, 0, 0}, {}};
+    s.size = {{0.4f, 0.15f, 0}, {}};
+    s.color = {{0.35f, 1.1f, 0}, {}};
     s.shapeBlend = {6, 1, 0};
     s.usePhysic = {1, 0, 0};
-    s.mass = {1, 0, 0.1f};
-    s.forceToPos = {0, 3, 1};
-    s.forceToDest = {0, 25, 1};
-    s.threadValues = {8, 1.2f, 0.3f};
-    s.miscSettings = {0, 0.5f, 0};
-    s.positions = PerDot([](float t, int) { return At(62, 5 + 90 * t); });
-    s.destinations = PerDot([](float t, int) { return At(8, 5 + 90 * t); });
-    s.colorSources = Stops({{0, 0, 0}, {0, 0, 0}});
-    s.colors = Stops({{0.3f, 0.9f, 1.0f}, {0.9f, 0.95f, 1.0f}});
+    s.mass = {1, 0, 0.12f};
+    s.forceToPos = {0, 6, 1};
+    s.forceToDest = {0, 80, 0};
+    // A kick pushes the middle of the rope down; the springs carry the dip
+    // out to both ends.
+    s.blastPoint = {{39, 52, 0}, {Modifier{1, 0, 4, 0, 0, {0, 0, 20}, {}, {}}}};
+    s.threadValues = {20, 1.5f, 0.2f};
+    // A little right of and above the middle: the bass end and the kicks
+    // swing it mostly left and down.
+    s.positions = PerDot([](float, int i) { return Place(-43 + 90 * static_cast<float>(i) / (DotCount - 1), -3); });
+    s.destinations = PerDot([](float, int i) {
+        const float t = static_cast<float>(i) / (DotCount - 1);
+        return Place(-43 + 90 * t, -3 + 25 * std::sin(3 * 2 * Pi * t));
+    });
+    s.colorSources = Stops({{0.03f, 0.03f, 0.08f}, {0.03f, 0.03f, 0.08f}});
+    s.colors =
+        Stops({{1.0f, 0.4f, 0.3f}, {1.0f, 0.85f, 0.3f}, {0.3f, 1.0f, 0.6f}, {0.3f, 0.7f, 1.0f}, {0.8f, 0.4f, 1.0f}});
     return s;
 }
 
 inline void Make(const fs::path& data) {
-    for (const Style& s : {Aurora(), Calm(), Pulse(), Rope()}) Save(s, data / "styles");
+    for (const Style& s : {Aurora(), Calm(), Nebula(), Pulse(), Rope()}) Save(s, data / "styles");
 }
 
 }  // namespace StarterStyles

@@ -34,8 +34,8 @@ fs::path DataDir() { return fs::path(__FILE__).parent_path().parent_path().paren
 // Pictures, with the names the program uses.
 const char* const kPictures[] = {
     "textures//shape//dot.png",      "textures//texCoord//dot.png",      "textures//pattern//rnd.png",
-    "textures//background//cTrans.png", "textures//background//cBlack.png", "daten//grafiken//dot.png",
-    "daten//grafiken//logo.png",
+    "textures//background//cTrans.png", "textures//background//cBlack.png", "textures//background//nebula.png",
+    "daten//grafiken//dot.png",         "daten//grafiken//logo.png",
 };
 const char* const kMeshes[] = {"daten//modelle//planeC.obj", "daten//modelle//planeCE.obj",
                                "daten//modelle//plane2d.obj"};
@@ -105,6 +105,7 @@ TEST(DataFiles, PicturesDecodeAsOneTileEach) {
         {"textures//pattern//rnd.png", 256, 256, false},
         {"textures//background//cTrans.png", 16, 16, true},
         {"textures//background//cBlack.png", 16, 16, false},
+        {"textures//background//nebula.png", 512, 256, false},
         {"daten//grafiken//dot.png", 64, 64, true},
         {"daten//grafiken//logo.png", 512, 128, true},
     };

@@ -2,7 +2,9 @@
 // person would: open it for the plane, edit a number or a colour of an array,
 // save, rename, delete.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,16 +43,23 @@ constexpr int NextX = 526, NextY = 10;
 constexpr int RedBarRightX = 697, RedBarY = 48;
 constexpr int SwatchX = 711, SwatchY = 48;
 // The dots' positions, and the picker below the editor: 512 px at x 498,
-// y 155, 5.12 px a unit, y up. Aurora's first dot is at 68;6.
+// y 155, 5.12 px a unit, y up. Aurora's first dot is at 50;54.379.
 constexpr int PositionsX = 278, PositionsY = 453;
 constexpr int PickerX = 498, PickerY = 155;
-constexpr int FirstDotX = PickerX + 348, FirstDotY = PickerY + 481;
+constexpr int FirstDotX = PickerX + 256, FirstDotY = PickerY + 234;
 constexpr int DropX = 800, DropY = 560;
 
-// The share of pixels that differ.
+// The share of pixels that differ by more than a few levels: where nothing
+// moves, a fading trail still steps down a level now and then.
 double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
     size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) {
+            d += std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff));
+        }
+        n += d > 6 ? 1 : 0;
+    }
     return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
 }
 
@@ -115,11 +124,11 @@ TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
     ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
 
     // The swatch shows the current entry: aurora's first source colour is
-    // 0.05;0.02;0.2, its second 0;0.1;0.15.
+    // 0.02;0.05;0.12, its second 0.08;0.02;0.12.
     const auto swatch = [&] { return Mean(SwatchX, SwatchY, 40, 15); };
     const auto shows = [&](const Rgb& colour) { return [&, colour] { return swatch().Distance(colour) < 10.0; }; };
     ClickAt(ColoursX, ColoursY, [] { return true; });
-    const Rgb firstEntry{12, 5, 51}, secondEntry{0, 25, 38}, redder{253, 25, 38};
+    const Rgb firstEntry{5, 13, 31}, secondEntry{20, 5, 31}, redder{253, 5, 31};
     ClickAt(NextX, NextY, shows(firstEntry));
     ASSERT_TRUE(WaitFor(shows(secondEntry), 20s)) << "second entry";
 

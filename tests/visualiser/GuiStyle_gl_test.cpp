@@ -304,7 +304,7 @@ TEST_F(GuiStyleGl, SaveNewWritesTheFileAndListsTheStyleAndRefusesBadNames) {
         Then([this, bad, &original] {
             EXPECT_EQ(Message(), "Style name '" + bad + "' can't be used as a file name");
             EXPECT_EQ(editor->GetStyle()->GetName(), original);
-            EXPECT_EQ(Manager().GetStyles().size(), 4u);
+            EXPECT_EQ(Manager().GetStyles().size(), 5u);
         });
     }
     TypeInto("ne_Standard.Scale", "3;3;1");
@@ -342,7 +342,7 @@ TEST_F(GuiStyleGl, SaveOverRenamesDeleteRemovesAndBothRefuseInRed) {
     Then([this] {
         EXPECT_TRUE(fs::exists(dir.File("styles/twisted.txt")));
         EXPECT_FALSE(fs::exists(dir.File("styles/rope.txt")));
-        EXPECT_EQ(StyleNames(), (std::vector<std::string>{"aurora", "calm", "pulse", "twisted"}));
+        EXPECT_EQ(StyleNames(), (std::vector<std::string>{"aurora", "calm", "nebula", "pulse", "twisted"}));
         EXPECT_EQ(gui->GetCurrentStyleName(), "twisted");
         ExpectVector(Vec3Item("Standard", "Rotation"), Vector3(0, 0, 45));
     });
@@ -350,7 +350,7 @@ TEST_F(GuiStyleGl, SaveOverRenamesDeleteRemovesAndBothRefuseInRed) {
     ExpectMessage("Style 'twisted' deleted", Green);
     Then([this] {
         EXPECT_FALSE(fs::exists(dir.File("styles/twisted.txt")));
-        EXPECT_EQ(StyleNames(), (std::vector<std::string>{"aurora", "calm", "pulse"}));
+        EXPECT_EQ(StyleNames(), (std::vector<std::string>{"aurora", "calm", "nebula", "pulse"}));
         EXPECT_EQ(gui->GetCurrentStyleName(), "aurora");
         EXPECT_EQ(TextOf(Control("teStyleName")), "aurora");
     });
@@ -358,7 +358,7 @@ TEST_F(GuiStyleGl, SaveOverRenamesDeleteRemovesAndBothRefuseInRed) {
 }
 
 TEST_F(GuiStyleGl, TheLastStyleIsNeverDeletedAndTheRefusalsCountUntilASave) {
-    for (const char* name : {"aurora", "calm", "pulse"}) fs::remove(dir.File(std::string("styles/") + name + ".txt"));
+    for (const char* name : {"aurora", "calm", "nebula", "pulse"}) fs::remove(dir.File(std::string("styles/") + name + ".txt"));
     Start();
     ChoosePlane();
     const std::vector<std::pair<std::string, Common::Color>> expected = {
@@ -388,7 +388,8 @@ TEST_F(GuiStyleGl, TheLastStyleIsNeverDeletedAndTheRefusalsCountUntilASave) {
 TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Start();
     ChoosePlane();
-    ChooseStyle("calm");
+    // The rope's scale has no modifier of its own.
+    ChooseStyle("rope");
     std::shared_ptr<Vistrel::StyleDataItemBase> item;
     // The list click fades over 2 s: the editor waits for it.
     Then([] { EXPECT_TRUE(Data::Get().GetStyleChanger().IsChanging()); });

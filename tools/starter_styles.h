@@ -208,7 +208,8 @@ inline Style Aurora() {
     Style s;
     s.name = "aurora";
     Trails(s, 0.955f);
-    // Still in silence: the music alone drives the stream.
+    // Still in silence: the music alone shows the trail and drives it.
+    s.wischVis = {{0, 0.955f, 0}, {Modifier{3, 0, 46, 0, 0, {4, 0, 0}, {}, {}}}};
     s.wischScale = {{0, 0, 0},
                     {Modifier{2, 0, 46, 0, 0, {4, 4, 0}, {}, {}}, Modifier{1, 0, 6, 0, 0, {6, 6, 0}, {}, {}}}};
     s.wischRotate = {{0, 0, 0},

@@ -2,9 +2,7 @@
 // person would: open it for the plane, edit a number or a colour of an array,
 // save, rename, delete.
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,17 +47,10 @@ constexpr int PickerX = 498, PickerY = 155;
 constexpr int FirstDotX = PickerX + 256, FirstDotY = PickerY + 234;
 constexpr int DropX = 800, DropY = 560;
 
-// The share of pixels that differ by more than a few levels: where nothing
-// moves, a fading trail still steps down a level now and then.
+// The share of pixels that differ.
 double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
     size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        int d = 0;
-        for (int shift : {0, 8, 16}) {
-            d += std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff));
-        }
-        n += d > 6 ? 1 : 0;
-    }
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
     return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
 }
 

@@ -242,6 +242,8 @@ inline Style Calm() {
     Style s;
     s.name = "calm";
     Trails(s, 0.93f);
+    // Still in silence, like aurora: the halo shows only while music plays.
+    s.wischVis = {{0, 0.93f, 0}, {Modifier{3, 0, 46, 0, 0, {4, 0, 0}, {}, {}}}};
     s.wischScale = {{2, 2, 0}, {Modifier{1, 0, 4, 0.5f, 0, {30, 30, 0}, {}, {}}}};
     s.position = {{0, 0, 0}, {}};
     s.scale = {{0.8f, 0.8f, 1}, {Modifier{2, 0, 8, 0, 0, {0.25f, 0.25f, 0}, {}, {}}}};

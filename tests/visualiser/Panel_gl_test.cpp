@@ -72,9 +72,9 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     };
     const size_t changesBefore = styleChanges();
     double biggest = 0.0;
-    // Calm and aurora (items 1 and 0) keep the window dark behind the panels,
-    // which the checks for a shown panel look through; the other starters
-    // light it up. Aurora, last, is still in silence.
+    // Calm and aurora (items 1 and 0) keep the window dark behind the panels
+    // and still in silence, and the checks for a shown panel look through
+    // them; the other starters light the window up.
     for (int item : {1, 0, 1, 0}) {
         const size_t changes = styleChanges();
         ClickInPanel(StyleItemX, StyleItemY[item], early);

@@ -118,7 +118,8 @@ void CollectFolders(const std::string& folder, std::vector<std::string>& out) {
 
 PackageFileInfo::PackageFileInfo(std::string name, std::string_view value) : name_(std::move(name)) {
     const size_t l = value.find('L');
-    if (value.empty() || l == std::string_view::npos || !ParseDecimal(value.substr(1, l - 1), position_) ||
+    // The position's digits lie between the first character and the "L".
+    if (l == std::string_view::npos || l == 0 || !ParseDecimal(value.substr(1, l - 1), position_) ||
         !ParseDecimal(value.substr(l + 1), size_)) {
         throw Error("Invalid package entry " + name_ + " = " + std::string(value));
     }

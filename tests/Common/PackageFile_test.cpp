@@ -148,14 +148,14 @@ TEST_F(Package, BadEntriesAreAbsentWithAWarning) {
     Put("bad.hvInfo",
         "[f]\r\nok = P2L8\r\nend = P10L0\r\npast = P5L6\r\nfar = P11L0\r\nhuge = P9223372036854775807L9223372036854775807\r\n"
         "overflow = P99999999999999999999L1\r\nnoL = P10\r\nnoDigits = PL\r\nemptySize = P1L\r\nletters = PxL5\r\n"
-        "negative = P-1L5\r\nsizeJunk = P1L5x\r\nblank = P 1L5\r\nempty = \r\n");
+        "negative = P-1L5\r\nsizeJunk = P1L5x\r\nblank = P 1L5\r\nempty = \r\nleadingL = L5\r\n");
     PackageFile package("bad");
     ASSERT_TRUE(package.GetFileInfo("f/ok"));
     EXPECT_EQ(package.GetFileInfo("f/ok")->Size(), 8);
     ASSERT_TRUE(package.GetFileInfo("f/end"));
     EXPECT_EQ(File::ReadLines("f/end", &package), Lines{});
     for (const char* name : {"past", "far", "huge", "overflow", "noL", "noDigits", "emptySize", "letters", "negative",
-                             "sizeJunk", "blank", "empty"}) {
+                             "sizeJunk", "blank", "empty", "leadingL"}) {
         const std::string path = std::string("f/") + name;
         const size_t warnings = log_.Printed().size();
         EXPECT_FALSE(package.GetFileInfo(path)) << name;

@@ -51,8 +51,11 @@ OggFile::OggFile(const std::string& name) : SoundFile(name), decoder_(std::make_
     SetChannels(static_cast<uint8_t>(info->channels));
     SetFrequency(static_cast<int>(info->rate));
     SetBits(16);
-    const ogg_int64_t bytes = frames * 2 * info->channels;
-    SetSize(static_cast<int>(std::min<ogg_int64_t>(bytes, std::numeric_limits<int>::max())));
+    // A stream's length comes from its last page and may be anything: the
+    // size saturates instead of overflowing.
+    const ogg_int64_t frameBytes = 2 * static_cast<ogg_int64_t>(info->channels);
+    const ogg_int64_t largest = std::numeric_limits<int>::max();
+    SetSize(static_cast<int>(frames > largest / frameBytes ? largest : frames * frameBytes));
 }
 
 OggFile::~OggFile() { Close(); }

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include "Common/Error.h"
 #include "GameEngine2D/Audio/OggFile.h"
@@ -150,6 +152,29 @@ TEST(OggFileTest, ReadSeeksToItsOffsetAndStopsAtTheSize) {
     ogg.Close();
     ogg.Close();
     EXPECT_FALSE(ogg.Read(0, 2).has_value());
+}
+
+TEST(OggFileTest, AStreamClaimingMoreThanTheLargestSizeIsCutToIt) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("long.ogg");
+    WriteOgg(path, 2, 8000, 400, [](long i, int) { return 0.3f * static_cast<float>(std::sin(i * 0.05)); });
+    const auto written = TestSupport::ReadBytes(path);
+    std::string bytes(written.begin(), written.end());
+    // Only the two header pages stay; the second claims 2^62 frames.
+    const size_t audio = bytes.find("OggS", bytes.find("OggS", 4) + 4);
+    ASSERT_NE(audio, std::string::npos);
+    bytes.resize(audio);
+    const size_t last = bytes.find("OggS", 4);
+    for (int i = 0; i < 8; ++i) bytes[last + 6 + i] = i == 7 ? '\x40' : '\0';
+    auto* page = reinterpret_cast<unsigned char*>(bytes.data() + last);
+    const long headerLength = 27 + page[26];
+    ogg_page header{page, headerLength, page + headerLength, static_cast<long>(bytes.size() - last) - headerLength};
+    ogg_page_checksum_set(&header);
+    TestSupport::WriteBytes(path, bytes);
+
+    OggFile ogg(path);
+    EXPECT_EQ(ogg.Channels(), 2);
+    EXPECT_EQ(ogg.Size(), std::numeric_limits<int>::max());
 }
 
 TEST(OggFileTest, RefusesOtherFilesAndMissingOnes) {

@@ -106,6 +106,11 @@ private:
     int previous_;
 };
 
+// An error the code under test raised on purpose; shown with the log.
+inline void Refused(const std::exception& error) {
+    if (std::getenv("VISTREL_FUZZ_LOG") != nullptr) std::fprintf(stderr, "refused: %s\n", error.what());
+}
+
 // A broken promise of the code under test: reported like a crash.
 [[noreturn]] inline void Fail(const std::string& what) {
     std::fprintf(stderr, "==fuzz check failed== %s\n", what.c_str());

@@ -33,7 +33,8 @@ inline void PlayThrough(std::unique_ptr<GameEngine2D::SoundFile> file, int maxCh
     std::unique_ptr<GameEngine2D::OALSoundBuffer> buffer;
     try {
         buffer = std::make_unique<GameEngine2D::OALSoundBuffer>(std::move(file));
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         // Neither 8 nor 16 bit mono or stereo.
         return;
     }
@@ -53,7 +54,8 @@ inline void PlayThrough(std::unique_ptr<GameEngine2D::SoundFile> file, int maxCh
             }
             Sum(bytes);
         }
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         // A stream that does not decode.
     }
     buffer->Dispose();

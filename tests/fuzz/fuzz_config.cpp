@@ -28,15 +28,18 @@ void ReadEveryView(const Common::ConfigFile& file) {
             data->AsPoint3D();
             try {
                 data->AsPoint2D();
-            } catch (const Common::Error&) {
+            } catch (const Common::Error& error) {
+                Fuzz::Refused(error);
             }
             try {
                 data->AsColor();
-            } catch (const Common::Error&) {
+            } catch (const Common::Error& error) {
+                Fuzz::Refused(error);
             }
             try {
                 data->AsVector3();
-            } catch (const Common::Error&) {
+            } catch (const Common::Error& error) {
+                Fuzz::Refused(error);
             }
         }
     }
@@ -84,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const HeadlessEngine engine(GameEngine2D::VideoSettings(startup.resolution, 32, startup.fullscreen,
                                                                 startup.multisampling, startup.maxTextureSize));
         Vistrel::Data::Get().CheckVideoResolution(*engine.GetFactory());
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     Fuzz::QuietLog();
     Vistrel::Data::Reset();

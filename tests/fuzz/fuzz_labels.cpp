@@ -32,7 +32,8 @@ void Schedule(const RecordSession& session, const std::vector<LabelPtr>& labels)
             ScreenLabelsMath::TextColor(text->GetColor());
             try {
                 fonts.GetOrCreateFont(text->GetFont(), text->GetFontSize(), Common::Color(255, 255, 255, 255));
-            } catch (const Common::Error&) {
+            } catch (const Common::Error& error) {
+                Fuzz::Refused(error);
                 // The label is left out on screen.
             }
         }

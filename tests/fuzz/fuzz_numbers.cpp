@@ -133,19 +133,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Common::Point3D::FromString(text, ";");
     try {
         Common::Vector3::FromString(text, ";");
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     try {
         Common::Color::FromString(text, ";");
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     try {
         ConfigData("k", text).AsPoint2D();
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     try {
         GameEngine2D::MeshLoader::ParseFloat3(text);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     return 0;
 }

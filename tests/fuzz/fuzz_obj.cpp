@@ -34,7 +34,8 @@ void PrepareUpload(IndexedVertices& group) {
         group.GetVertexArray();
         group.GetNormalArray();
         if (!group.GetTexCoords().empty()) group.GetTexCoordArray();
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
 }
 
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MeshLoader loader(&engine);
     try {
         for (const auto& group : loader.CreateVerts(obj)) PrepareUpload(*group);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     return 0;
 }

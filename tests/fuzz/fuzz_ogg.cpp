@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<GameEngine2D::OggFile> file;
     try {
         file = std::make_unique<GameEngine2D::OggFile>(path);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         return 0;
     }
     Fuzz::PlayThrough(std::move(file), 4);

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<PackageFile> package;
     try {
         package = std::make_unique<PackageFile>("pack");
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         return 0;
     }
     if (!package->Info()) Fuzz::Fail("the index was not loaded");
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::string doubled;
                 for (const char c : path) doubled += c == '/' ? std::string("//") : std::string(1, c);
                 ReadEntry(*package, doubled);
-            } catch (const Common::Error&) {
+            } catch (const Common::Error& error) {
+                Fuzz::Refused(error);
             }
         }
     }

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::shared_ptr<DynamicMeshNode>> nodes;
     try {
         nodes = rig.scene->NodeFactory()->CreateDynamicMeshNodes(rig.obj, Common::Point3D(0, 0, 0), rig.skeleton);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         return 0;
     }
     for (const auto& node : nodes) {

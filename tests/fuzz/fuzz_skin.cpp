@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (group->GetColors().size() != group->GetVertices().size()) Fuzz::Fail("not one colour per vertex");
         group->GetColorArray();
         group->GetVertexArray();
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     return 0;
 }

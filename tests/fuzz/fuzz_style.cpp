@@ -99,14 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<StyleManager> manager;
     try {
         manager = std::make_unique<StyleManager>(lookup, changer, modifier);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         // A style file that can't be read ends the manager's construction.
         return 0;
     }
-    try {
-        manager->SetStyle("fuzz", 0.0f);
+    // An array the file gives in another length without spreading stops
+    // applying at that item; what came before stays and runs on.
+    for (const float duration : {0.0f, 0.5f}) {
+        try {
+            manager->SetStyle("fuzz", duration);
+        } catch (const Common::Error& error) {
+            Fuzz::Refused(error);
+        }
         modifier.Update(30);
-        manager->SetStyle("fuzz", 0.5f);
+    }
+    try {
         const std::array<float, DotPlaneStyle::DotCount> spectrum{0.2f, 0.9f, 0.5f};
         for (int tick = 0; tick < 4; ++tick) {
             changer.Update(200);
@@ -114,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             plane->ApplySpectrumToPhysics(spectrum);
             world->Update(30, false);
         }
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
     }
     return 0;
 }

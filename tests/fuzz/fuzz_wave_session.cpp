@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordSession session(hooks);
     try {
         session.SetWaveFile("song.wav");
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& error) {
+        Fuzz::Refused(error);
         return 0;
     }
     const auto reader = session.GetWaveReader();

@@ -14,13 +14,15 @@
 
 namespace Fuzz {
 
-// Touches every byte, so that the sanitizer sees a view past the data.
-inline unsigned Sum(const std::optional<std::span<const uint8_t>>& bytes) {
+// Touches every byte, so that the sanitizer sees a view past the data; the
+// sum is kept so that the reads are not optimised away.
+inline void Touch(const std::optional<std::span<const uint8_t>>& bytes) {
+    static volatile unsigned sink = 0;
     unsigned sum = 0;
     if (bytes) {
         for (const uint8_t b : *bytes) sum += b;
     }
-    return sum;
+    sink = sink + sum;
 }
 
 // At most maxChunks chunks from the start and the last one are read:
@@ -52,7 +54,7 @@ inline void PlayThrough(std::unique_ptr<GameEngine2D::SoundFile> file, int maxCh
             if (!bytes || bytes->size() != static_cast<size_t>(size)) {
                 Fail("chunk " + std::to_string(c) + " of " + std::to_string(count) + " can't be read");
             }
-            Sum(bytes);
+            Touch(bytes);
         }
     } catch (const Common::Error& error) {
         Fuzz::Refused(error);

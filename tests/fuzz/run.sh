@@ -7,6 +7,8 @@
 # (default: the number of processors, also used for the build).
 # The corpus each run grows is kept in the build folder, so a longer campaign
 # goes on from the last one; the committed seeds are only read.
+# A kept input replays with: build/fuzz/fuzz_NAME INPUT (VISTREL_FUZZ_LOG=1
+# shows the log and the errors the code raised on purpose).
 set -uo pipefail
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then

@@ -83,10 +83,7 @@ void CheckReadFloat(const std::string& text) {
     if (PlainDecimal(text)) {
         errno = 0;
         const float expected = std::strtof(text.c_str(), nullptr);
-        // Below the normal range the scanner may give zero instead of a
-        // subnormal number.
-        const bool tiny = std::fabs(expected) < FLT_MIN && value == 0.0f;
-        if (!SameFloat(value, expected) && !tiny) {
+        if (!SameFloat(value, expected)) {
             Fuzz::Fail("'" + text + "' reads as " + Common::Helper::FloatToString(value, 9) + ", not " +
                        Common::Helper::FloatToString(expected, 9));
         }

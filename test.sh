@@ -16,6 +16,11 @@ set +e
 source "$VISTREL_ROOT/tools/test_env.sh"
 vistrel_start_test_env || exit 1
 
+# Every reader of outside bytes, fuzzed for a few seconds each; the inputs
+# that fail are kept (tests/fuzz/run.sh says where).
+"$VISTREL_ROOT/tests/fuzz/run.sh" 10
+fuzz=$?
+
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)"
 suite=$?
@@ -27,6 +32,10 @@ echo "Audio tests again, null sink of ${VISTREL_SECOND_SINK% *} Hz, ${VISTREL_SE
 ctest --output-on-failure -L audio
 audio=$?
 
+if [ $fuzz -ne 0 ]; then
+  echo "The fuzz step found a fault: see its report above the test summaries."
+  exit $fuzz
+fi
 if [ $suite -ne 0 ]; then
   echo "The whole suite (null sink of ${VISTREL_SINK% *} Hz, ${VISTREL_SINK#* } channel(s)) failed: see its summary above."
   exit $suite

@@ -3,6 +3,7 @@
 // in the window the application scene draws (read back before the swap).
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ protected:
         REQUIRE_DISPLAY();
         REQUIRE_SOUND_SERVER();
         SzeneTest::Fixture::SetUp();
+        // A look of its own, black in silence, where the tone's dot lights
+        // up: the starter styles may glow in silence.
+        const std::filesystem::path styles = dir.Path() / "styles";
+        std::filesystem::remove_all(styles);
+        std::filesystem::create_directories(styles);
+        std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "Fixtures" / "dark_dots.txt",
+                                   styles / "dark_dots.txt");
         // Small, so the frames stay quick under the sanitizers.
         WriteSettings("[Vistrel]\r\nvisualTextureSize = 256\r\n\r\n");
         StartEngine(Common::Point2D(320, 240));

@@ -29,6 +29,11 @@ using Common::Point2D;
 
 namespace {
 
+// While recording, the window is shown about 25 times a second of wall
+// time: enough to follow the progress, and the saved frames never come from
+// the window.
+constexpr uint32_t RecordingWindowInterval = 40;
+
 // Float milliseconds to a clock time without undefined behaviour.
 uint32_t ToTicks(float value) {
     if (!(value > 0.0f)) return 0;
@@ -204,6 +209,15 @@ void GameEngine::StopRecording() {
 
 uint32_t GameEngine::Ticks() const { return tickSource_ ? tickSource_() : SDL_GetTicks(); }
 
+bool GameEngine::ShowsFrame() {
+    // Without a capture frame buffer the recorded frames and screenshots are
+    // the window's.
+    const uint32_t now = Ticks();
+    if (recording_ && renderer_->GetCaptureFbo() && now - shownAt_ < RecordingWindowInterval) return false;
+    shownAt_ = now;
+    return true;
+}
+
 void GameEngine::Run() {
     MyLog::Info("Starting Gameengine");
     try {
@@ -222,6 +236,10 @@ void GameEngine::Run() {
             if (!running_) break;
 
             if (audio_) audio_->Update();
+            // A window not shown is not drawn either; every node still runs
+            // its frame.
+            const bool shown = ShowsFrame();
+            renderer_->SetWindowDiscarded(!shown);
             renderer_->InitFrame();
 
             uint32_t time;
@@ -249,7 +267,8 @@ void GameEngine::Run() {
                 SavePicture(renderer_->GetResolution());
                 screenshotPending_ = false;
             }
-            renderer_->SwapBuffers();
+            renderer_->SetWindowDiscarded(false);
+            if (shown) renderer_->SwapBuffers();
 
             onFrame_.Fire();
             // Real time yields a little; a recording's clock is fixed-step,

@@ -61,6 +61,9 @@ public:
     // by the frame loop.
     virtual void StopRecording();
     virtual bool IsRecording() const { return recording_; }
+    // Whether the frame being drawn is read back afterwards: a recorded frame
+    // that is saved, or a screenshot while recording.
+    bool SavesFrame() const { return recording_ && (frameToggle_ || screenshotPending_); }
     virtual AudioEngine* Audio() const { return audio_.get(); }
     virtual Engine* Video() const { return renderer_.get(); }
     virtual GameEngine2D::EventManager* EventManager() const { return eventManager_.get(); }
@@ -91,6 +94,10 @@ protected:
 
 private:
     uint32_t Ticks() const;
+    // Whether this frame is shown in the window: always in real time; while
+    // recording into the capture frame buffer (which screenshots then read
+    // too), only now and then.
+    bool ShowsFrame();
     // The file name of the next picture; counts it.
     std::string NextPictureName(const std::string& prefix);
     // Saves the current frame under the next file number.
@@ -125,6 +132,7 @@ private:
     bool ownsSdl_ = true;
     bool closed_ = false;
     TickSource tickSource_;
+    uint32_t shownAt_ = 0;
     std::unique_ptr<FrameWriter> frameWriter_;
 };
 

@@ -254,7 +254,13 @@ void Szene::ToggleRecording() {
 }
 
 void Szene::OnBeforeFboVideoUpdate(int) {
-    if (fboVideoNode_->IsActive()) videoScaleEvent_.Fire(videoResolution_);
+    if (!fboVideoNode_->IsActive()) return;
+    videoScaleEvent_.Fire(videoResolution_);
+    // Only the saved frames are read from the video frame buffer: in the
+    // others it is drawn without pixels, so that the nodes still run every
+    // frame (a background cross-fade advances with each drawing).
+    GameEngine2D::GameEngine& engine = *GameEngine();
+    if (!engine.SavesFrame()) engine.Video()->DiscardFboPass();
 }
 
 void Szene::OnBeforeRender() {

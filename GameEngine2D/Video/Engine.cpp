@@ -293,6 +293,7 @@ void Engine::BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Point2D si
         gluLookAt(0.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
         boundFbo_ = fbo;
     }
+    ApplyDiscard();
     glDrawBuffer(static_cast<GLenum>(GL_COLOR_ATTACHMENT0_EXT + attachment));
     if (clear) {
         ClearColorOf(clearColor);
@@ -303,6 +304,28 @@ void Engine::BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Point2D si
 void Engine::EndFbo(const std::shared_ptr<FboIDs>&) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     boundFbo_.reset();
+    fboDiscarded_ = false;
+    ApplyDiscard();
+}
+
+void Engine::SetWindowDiscarded(bool discarded) {
+    windowDiscarded_ = discarded;
+    ApplyDiscard();
+}
+
+void Engine::DiscardFboPass() { fboDiscarded_ = true; }
+
+void Engine::ApplyDiscard() {
+    // Rasteriser discard drops clears and primitives alike, before any
+    // pixel work.
+    const bool wanted = (boundFbo_ ? fboDiscarded_ : windowDiscarded_) && (GLEW_VERSION_3_0 || GLEW_EXT_transform_feedback);
+    if (wanted == discarding_) return;
+    discarding_ = wanted;
+    if (wanted) {
+        glEnable(GL_RASTERIZER_DISCARD);
+    } else {
+        glDisable(GL_RASTERIZER_DISCARD);
+    }
 }
 
 void Engine::UseProgram(const std::shared_ptr<ProgramObject>& program) {

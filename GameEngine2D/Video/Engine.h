@@ -184,6 +184,16 @@ public:
     bool IsLightingEnabled() const { return lightingEnabled_; }
     std::shared_ptr<FboIDs> GetBoundFbo() const { return boundFbo_; }
 
+    // Pixels nobody will look at: drawing and clearing go on as usual (every
+    // node still runs its frame), but no pixel changes. While set, the
+    // window's pixels are left alone; frame-buffer passes are not affected.
+    // Does nothing where the driver cannot discard.
+    virtual void SetWindowDiscarded(bool discarded);
+    bool IsWindowDiscarded() const { return windowDiscarded_; }
+    // The frame-buffer pass about to begin changes no pixel of its targets,
+    // up to the next EndFbo.
+    virtual void DiscardFboPass();
+
 protected:
     // An engine without window or GL calls of its own, for engines that
     // record what they are asked to draw. SDL is not started.
@@ -197,6 +207,8 @@ protected:
 
 private:
     void CreateParts();
+    // Switches the driver's discarding to what the bound target wants.
+    void ApplyDiscard();
 
     GameEngine* gameEngine_;
     VideoSettings settings_;
@@ -213,6 +225,9 @@ private:
     bool disposed_ = false;
     std::shared_ptr<FboIDs> captureFbo_;
     std::shared_ptr<FboIDs> boundFbo_;
+    bool windowDiscarded_ = false;
+    bool fboDiscarded_ = false;
+    bool discarding_ = false;
 };
 
 }  // namespace GameEngine2D

@@ -28,6 +28,7 @@
 #include "GameEngine2D/Scene/Scene.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/FboFactory.h"
 #include "Video/GlTestSupport.h"
 #include "Video/PictureFixtures.h"
 
@@ -420,6 +421,51 @@ TEST_F(GameEngineGl, AFailedPictureWriteEndsTheLoop) {
     EXPECT_THROW(GameEngine::WriteBmp(dir.File("x.bmp"), std::vector<uint8_t>(5, 0), 2, 1), Common::Error);
     GameEngine::WriteBmp(dir.File("x.bmp"), {1, 2, 3, 4, 5, 6}, 2, 1);
     EXPECT_EQ(TestSupport::ReadBytes(dir.File("x.bmp")).size(), 54u + 8u);
+}
+
+// The window of a frame is read back right after the frame drew a colour of
+// its own into it: a frame that is not shown leaves the window alone.
+TEST_F(GameEngineGl, WhileRecordingIntoACaptureFrameBufferTheWindowShowsEveryFortyMilliseconds) {
+    Start();
+    uint32_t ticks = 1000;
+    engine->SetTickSource([&ticks] { return ticks; });
+    std::vector<int> shown;
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        Engine& video = *engine->Video();
+        video.SetClearColor(Color(frame, 100, 200, 255));
+        video.InitFrame();
+        if (GlTest::PixelAt(1, 1, H)[0] == frame) shown.push_back(frame);
+        if (frame == 14) engine->Stop();
+        ticks += 10;
+    };
+    const auto capture = FboFactory::CreateFbo(*engine->Video(), "capture", Point2D(W, H), 1);
+    engine->Video()->SetCaptureFbo(capture);
+    engine->StartRecording(dir.File("frame"));
+    engine->Run();
+    // Every fourth frame at 10 ms a frame.
+    EXPECT_EQ(shown, (std::vector<int>{1, 5, 9, 13}));
+    engine->StopRecording();
+    engine->Video()->SetCaptureFbo(nullptr);
+    FboFactory::DeleteFbo(capture);
+}
+
+TEST_F(GameEngineGl, InRealTimeAndWhenRecordingTheWindowItselfEveryFrameIsShown) {
+    Start();
+    engine->SetTickSource([] { return 1000u; });
+    std::vector<int> shown;
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        Engine& video = *engine->Video();
+        video.SetClearColor(Color(frame, 100, 200, 255));
+        video.InitFrame();
+        if (GlTest::PixelAt(1, 1, H)[0] == frame) shown.push_back(frame);
+        if (frame == 3) engine->StartRecording(dir.File("frame"));
+        if (frame == 6) engine->Stop();
+    };
+    engine->Run();
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    engine->StopRecording();
 }
 
 TEST_F(GameEngineGl, FramesAreSavedAtTheCaptureSize) {

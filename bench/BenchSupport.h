@@ -29,6 +29,13 @@ inline double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU time of the calling thread alone: the frame loop's own share.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 inline bool HasDisplay(benchmark::State& state) {
     if (std::getenv("DISPLAY") != nullptr) return true;
     state.SkipWithError("DISPLAY is not set");

@@ -7,6 +7,8 @@
 // cpu_ms_per_frame is the CPU time of all the process's threads (Mesa's
 // rasteriser threads included) per frame: the work a frame costs, which
 // other load on the machine disturbs far less than the wall-clock figures.
+// main_thread_cpu_ms_per_frame is the frame loop's thread alone: the scene
+// logic and the driver's work on that thread; the frame cannot take less.
 
 #include <GL/glew.h>
 
@@ -167,6 +169,7 @@ void BM_LivePicture(benchmark::State& state) {
     live.WarmUp();
     GameEngine2D::Engine& renderer = *live.engine->Video();
     const double cpuStart = ProcessCpuSeconds();
+    const double mainStart = BenchSupport::ThreadCpuSeconds();
     for (auto _ : state) {
         live.NextBands();
         renderer.InitFrame();
@@ -176,6 +179,7 @@ void BM_LivePicture(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
+    state.counters["main_thread_cpu_ms_per_frame"] = (BenchSupport::ThreadCpuSeconds() - mainStart) * 1000.0 / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

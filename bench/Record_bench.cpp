@@ -11,6 +11,9 @@
 // work recording costs, which other load on the machine disturbs far less
 // than the wall-clock figures; a machine with N idle cores cannot record
 // faster than N / cpu_s_per_song_s song seconds per second.
+// main_cpu_s_per_song_s is the frame loop's thread alone (scene logic, the
+// driver's own work on that thread, the read-back): a recording cannot run
+// faster than 1 / main_cpu_s_per_song_s song seconds per second.
 // BM_WriteFrame times what the frame writer does with one picture of the
 // recording (the middle BMP frame of BM_Record/0, run first): encode it and
 // write it beside its name, then rename it into place.
@@ -119,6 +122,7 @@ constexpr int FrameHeight = 480;
 struct Totals {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
+    double mainCpuSeconds = 0.0;
     double songSeconds = 0.0;
     int frames = 0;
     uintmax_t bytes = 0;
@@ -140,6 +144,7 @@ Totals RecordOnce(bool bmp) {
         session.SetWaveFile((run.Path() / "song.wav").string());
         std::chrono::steady_clock::time_point start;
         double cpuStart = 0.0;
+        double mainCpuStart = 0.0;
         bool started = false;
         engine->OnFrame().Add(&run, "record", [&] {
             if (!started) {
@@ -147,6 +152,7 @@ Totals RecordOnce(bool bmp) {
                 started = true;
                 start = std::chrono::steady_clock::now();
                 cpuStart = ProcessCpuSeconds();
+                mainCpuStart = BenchSupport::ThreadCpuSeconds();
                 szene->ToggleRecording();
                 if (!szene->IsRecording()) engine->Stop();
             } else if (!szene->IsRecording()) {
@@ -156,6 +162,7 @@ Totals RecordOnce(bool bmp) {
         engine->Run();
         totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         totals.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+        totals.mainCpuSeconds = BenchSupport::ThreadCpuSeconds() - mainCpuStart;
         totals.songSeconds = session.GetLeadIn() + session.GetSongLength() + session.GetTail();
         engine->Close();
     }
@@ -196,6 +203,7 @@ void BM_Record(benchmark::State& state) {
     state.counters["song_s_per_wall_s"] = totals.songSeconds / totals.wallSeconds;
     state.counters["song_s"] = totals.songSeconds;
     state.counters["cpu_s_per_song_s"] = totals.cpuSeconds / totals.songSeconds;
+    state.counters["main_cpu_s_per_song_s"] = totals.mainCpuSeconds / totals.songSeconds;
     state.counters["frames"] = totals.frames;
     state.counters["ms_per_saved_frame"] = totals.wallSeconds * 1000.0 / std::max(1, totals.frames);
     state.counters["kB_per_frame"] = static_cast<double>(totals.bytes) / 1024.0 / std::max(1, totals.frames);

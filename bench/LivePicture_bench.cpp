@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include "BenchSupport.h"
 
@@ -185,6 +186,30 @@ void BM_LivePicture(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LivePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Thirty frames with callgrind's instrumentation switched on for them alone
+// (run under valgrind --tool=callgrind --instr-atstart=no; outside valgrind
+// the switches do nothing): instructions per frame, a count that other load
+// on the machine does not change. LP_NUM_THREADS=0 keeps Mesa's rasteriser
+// in the calling thread.
+void BM_LivePictureInstructions(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    LivePicture live;
+    live.WarmUp();
+    GameEngine2D::Engine& renderer = *live.engine->Video();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        live.NextBands();
+        renderer.InitFrame();
+        live.scene->Update(live.time += 17);
+        renderer.SwapBuffers();
+        glFinish();
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT("live picture frames");
+}
+BENCHMARK(BM_LivePictureInstructions)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The scene's frame step by step, waiting for the GPU after each part.
 void BM_LivePicturePasses(benchmark::State& state) {

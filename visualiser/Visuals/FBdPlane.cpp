@@ -219,6 +219,7 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         pendingSprites_.reset();
     }
     if (index == 0) {
+        dotFbo_->SetClearFlag(true);
         dotFbo_->SetClearColor(Color(0, 0, 0, 0));
         dots_->SetVisible(true);
         dots_->Run(memory, shapeSpriteTexture_, GetUsePhysic().x);
@@ -228,7 +229,11 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         // With a black coordinate sprite every dot adds black to black: the
         // colours the plane reads stay those of the clear, so the dots are
         // not drawn again.
-        dots_->SetVisible(Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z) > 0);
+        const bool drawn = Common::Helper::ToIntSaturated(dots_->GetTexCoordBlendTypes().z) > 0;
+        dots_->SetVisible(drawn);
+        // A target that holds nothing but that clear already keeps it.
+        dotFbo_->SetClearFlag(drawn || !texCoordTargetPlain_);
+        texCoordTargetPlain_ = !drawn;
     }
 }
 

@@ -113,6 +113,9 @@ private:
     std::optional<SpriteLook> pendingSprites_;
     bool redrawSprites_ = true;
     bool texturesReleased_ = false;
+    // The coordinate target of the dot frame buffer holds its clear colour
+    // and nothing else.
+    bool texCoordTargetPlain_ = false;
 };
 
 }  // namespace Vistrel

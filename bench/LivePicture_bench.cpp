@@ -12,6 +12,7 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,6 +50,23 @@
 #include "visualiser/System/ApplicationShaders.h"
 #include "visualiser/System/Screen.h"
 #include "visualiser/Visuals/FBdPlane.h"
+
+// Every C++ allocation of the process is counted, so that a frame that
+// allocates shows in allocs_per_frame (the driver's own malloc calls are not
+// C++ allocations and are not counted).
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The replacement pair hands out and takes back malloc's blocks.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,6 +112,21 @@ struct LivePicture {
         standard->GetConnectData("WischVis")->AsSingle<Vector3>().SetValue(Vector3(1.0f, 0.9f, 0.0f));
         standard->GetConnectData("VisualVis")->AsSingle<Vector3>().SetValue(Vector3(1.0f, 1.0f, 0.0f));
         standard->GetConnectData("WischRotate")->AsSingle<Vector3>().SetValue(Vector3(0.0f, 0.0f, 1.0f));
+        // Homes and destinations as the visual draws them at start (whole
+        // numbers 0 to 256), but from a fixed seed: every run draws the same
+        // dots, and runs compare.
+        std::mt19937 random(46);
+        std::uniform_int_distribution<int> unit(0, 256);
+        auto dots = plane->GetStyleConnector()->GetConnectGroup("Dots");
+        for (const char* id : {"Position", "PositionDest"}) {
+            auto values = std::make_shared<std::vector<Vector3>>();
+            for (int i = 0; i < 46; ++i) {
+                const float a = static_cast<float>(unit(random));
+                const float b = static_cast<float>(unit(random));
+                values->push_back(Vector3(a, b, 0.0f));
+            }
+            dots->GetConnectData(id)->AsArray<Vector3>().SetValues(values);
+        }
     }
     ~LivePicture() {
         screen.reset();
@@ -147,7 +182,6 @@ struct LivePicture {
     // Bands that move every frame.
     void NextBands() {
         ++frame;
-        std::vector<float> spectrum(46);
         for (std::size_t i = 0; i < spectrum.size(); ++i) {
             spectrum[i] = 0.5f + 0.5f * std::sin(0.2f * static_cast<float>(frame) + 0.4f * static_cast<float>(i));
         }
@@ -162,6 +196,7 @@ struct LivePicture {
     std::shared_ptr<Vistrel::Screen> screen;
     uint32_t time = 1000;
     int frame = 0;
+    std::vector<float> spectrum = std::vector<float>(46);
 };
 
 void BM_LivePicture(benchmark::State& state) {
@@ -171,6 +206,7 @@ void BM_LivePicture(benchmark::State& state) {
     GameEngine2D::Engine& renderer = *live.engine->Video();
     const double cpuStart = ProcessCpuSeconds();
     const double mainStart = BenchSupport::ThreadCpuSeconds();
+    const long allocationsStart = g_allocations.load();
     for (auto _ : state) {
         live.NextBands();
         renderer.InitFrame();
@@ -181,6 +217,7 @@ void BM_LivePicture(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames;
     state.counters["main_thread_cpu_ms_per_frame"] = (BenchSupport::ThreadCpuSeconds() - mainStart) * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - allocationsStart) / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -9,9 +9,24 @@
 namespace GameEngine2D {
 
 void Thread::Apply(float dt) {
-    // A snapshot: a force handler may change the rope meanwhile.
-    const auto springs = springs_;
-    for (const auto& spring : springs) spring->Apply(dt);
+    // A snapshot: a force handler may change the rope meanwhile. Its storage
+    // is kept from step to step, so a steady rope allocates nothing; a call
+    // from inside a spring copies into its own.
+    if (applying_) {
+        const auto springs = springs_;
+        for (const auto& spring : springs) spring->Apply(dt);
+        return;
+    }
+    struct Applying {
+        Thread& thread;
+        explicit Applying(Thread& t) : thread(t) { thread.applying_ = true; }
+        ~Applying() {
+            thread.stepSprings_.clear();
+            thread.applying_ = false;
+        }
+    } applying(*this);
+    stepSprings_.assign(springs_.begin(), springs_.end());
+    for (const auto& spring : stepSprings_) spring->Apply(dt);
 }
 
 void Thread::AddSpring(const std::shared_ptr<Mass>& m1, const std::shared_ptr<Mass>& m2,

@@ -37,6 +37,9 @@ public:
 
 private:
     std::vector<std::shared_ptr<GameEngine2D::Spring>> springs_;
+    // What Apply walks.
+    std::vector<std::shared_ptr<GameEngine2D::Spring>> stepSprings_;
+    bool applying_ = false;
     Common::Point3D point_{0.0f, 0.0f, 0.0f};
 };
 

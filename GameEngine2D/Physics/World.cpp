@@ -73,14 +73,37 @@ void World::Update(uint32_t frameMs, bool doubleSteps) {
         totalTime_ += frameMs;
         const float dt = static_cast<float>(frameMs) / 1000.0f * speed_;
         const float h = dt / static_cast<float>(steps);
+        // Snapshots: handlers may add or remove masses and systems. They
+        // are copied into storage kept from frame to frame, so that a steady
+        // world allocates nothing; an update from inside a step (which would
+        // overwrite that storage) copies into its own.
+        if (stepping_) {
+            for (int s = 0; s < steps; ++s) {
+                const auto before = beforeSystems_;
+                ApplySystems(before, h);
+                const auto masses = masses_.List();
+                for (const auto& mass : masses) mass->Step(h);
+                const auto after = afterSystems_;
+                ApplySystems(after, h);
+            }
+            return;
+        }
+        struct Stepping {
+            World& world;
+            explicit Stepping(World& w) : world(w) { world.stepping_ = true; }
+            ~Stepping() {
+                world.stepSystems_.clear();
+                world.stepMasses_.clear();
+                world.stepping_ = false;
+            }
+        } stepping(*this);
         for (int s = 0; s < steps; ++s) {
-            // Snapshots: handlers may add or remove masses and systems.
-            const auto before = beforeSystems_;
-            ApplySystems(before, h);
-            const auto masses = masses_.List();
-            for (const auto& mass : masses) mass->Step(h);
-            const auto after = afterSystems_;
-            ApplySystems(after, h);
+            stepSystems_.assign(beforeSystems_.begin(), beforeSystems_.end());
+            ApplySystems(stepSystems_, h);
+            stepMasses_.assign(masses_.List().begin(), masses_.List().end());
+            for (const auto& mass : stepMasses_) mass->Step(h);
+            stepSystems_.assign(afterSystems_.begin(), afterSystems_.end());
+            ApplySystems(stepSystems_, h);
         }
     } catch (const std::exception& e) {
         Common::MyLog::Warning(e.what());

@@ -63,6 +63,10 @@ private:
     float speed_ = 1.0f;
     int subSteps_ = 3;
     uint32_t totalTime_ = 0;
+    // What a step walks (see Update).
+    std::vector<std::shared_ptr<PhysSys>> stepSystems_;
+    std::vector<std::shared_ptr<Mass>> stepMasses_;
+    bool stepping_ = false;
 };
 
 }  // namespace GameEngine2D

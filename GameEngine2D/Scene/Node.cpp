@@ -161,7 +161,15 @@ void Node::SetAlpha(int alpha) {
 }
 
 void Node::SetBlendFunction(int sourceF, int destF) {
-    blendFunction_ = std::make_shared<BlendFunction>(sourceF, destF);
+    // Checked before anything changes; held by this node alone, the object
+    // takes the new factors in place, so a node whose blend changes every
+    // frame allocates nothing.
+    const BlendFunction blend(sourceF, destF);
+    if (blendFunction_ && blendFunction_.use_count() == 1) {
+        *blendFunction_ = blend;
+        return;
+    }
+    blendFunction_ = std::make_shared<BlendFunction>(blend);
 }
 
 void DummyNodes::Remove(const std::shared_ptr<Node>& node) {

@@ -17,6 +17,7 @@
 #include "GameEngine2D/Video/ProgramObject.h"
 #include "GameEngine2D/Video/Shaders.h"
 #include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/PlainFill.h"
 #include "GameEngine2D/Video/SurfaceManager.h"
 #include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
@@ -399,6 +400,7 @@ void Engine::CopyScreenToTexture(const std::shared_ptr<Texture>& texture) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, x, y, tw, th, 0);
     // The picture is the screen's now.
     texture->GetSurfaces()->GetSurfaces().front()->SetTransparent(false);
+    texture->GetSurfaces()->GetSurfaces().front()->SetOpaqueColour(std::nullopt);
 }
 
 std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
@@ -485,6 +487,14 @@ void Engine::DrawSurfaces(const std::shared_ptr<Surfaces>& surfaces, Color color
         const float u = w / tileSize.x;
         const float top = flipY ? 1.0f : 0.0f;
         const float bottom = flipY ? 0.0f : 1.0f;
+        const auto plain = tile->GetOpaqueColour();
+        if (plain && tiles.size() == 1 &&
+            PlainFill::TryFill(*plain, Color(Channel(color.r), Channel(color.g), Channel(color.b), Channel(alpha)), ox,
+                               oy, ox + w, oy + h)) {
+            // The texture coordinate the drawn quad would have left current.
+            glTexCoord2f(u, top);
+            continue;
+        }
         glBegin(GL_QUADS);
         glTexCoord2f(0.0f, top);
         glVertex3f(ox, oy, 0.0f);

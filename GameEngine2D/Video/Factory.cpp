@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/PackageFile.h"
@@ -67,6 +68,32 @@ bool AllTransparent(SDL_Surface* surface) {
     }
     if (locked) SDL_UnlockSurface(surface);
     return transparent;
+}
+
+// The colour of a 32-bit surface whose pixels are all the same and opaque.
+std::optional<Common::Color> OpaqueColourOf(SDL_Surface* surface) {
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return std::nullopt;
+    if (surface->w <= 0 || surface->h <= 0) return std::nullopt;
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    Uint32 first = 0;
+    std::memcpy(&first, surface->pixels, sizeof first);
+    bool same = (first & surface->format->Amask) == surface->format->Amask;
+    for (int y = 0; y < surface->h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4u, sizeof pixel);
+            if (pixel != first) {
+                same = false;
+                break;
+            }
+        }
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(first, surface->format, &r, &g, &b, &a);
+    if (locked) SDL_UnlockSurface(surface);
+    if (!same) return std::nullopt;
+    return Common::Color(r, g, b, a);
 }
 
 bool ExistsOnDisk(const std::string& file) {
@@ -157,8 +184,10 @@ std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singl
         SurfaceHolder rgba(ConvertToRgba(picture.surface));
         const Point2D size(static_cast<float>(loaded->w), static_cast<float>(loaded->h));
 
-        // Known once here, so that drawing can leave out what blends to nothing.
+        // Known once here, so that drawing can leave out what blends to
+        // nothing, and fill a one-coloured picture instead of shading it.
         const bool transparent = AllTransparent(rgba.surface);
+        const std::optional<Common::Color> opaque = OpaqueColourOf(rgba.surface);
         std::vector<std::shared_ptr<Surface>> tiles;
         if (singleTexture) {
             const uint32_t id = UploadSurface(rgba.Release());
@@ -168,6 +197,10 @@ std::shared_ptr<Surfaces> Factory::LoadImage(const std::string& file, bool singl
         }
         // The padding of the tiles is zeroed, so it is transparent too.
         for (const auto& tile : tiles) tile->SetTransparent(transparent);
+        // A padded tile is not one colour.
+        const bool unpadded = tiles.size() == 1 && tiles.front()->GetSize().x == size.x &&
+                              tiles.front()->GetSize().y == size.y;
+        if (unpadded) tiles.front()->SetOpaqueColour(opaque);
         return std::make_shared<Surfaces>(file, std::move(tiles), size);
     } catch (const std::exception& e) {
         MyLog::Warning(e.what());

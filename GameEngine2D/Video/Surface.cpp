@@ -12,6 +12,7 @@ Surface::Surface(uint32_t glTextureId, Common::Point2D size, Common::Point2D off
 std::shared_ptr<Surface> Surface::Clone() const {
     auto copy = std::make_shared<Surface>(glTextureId_, size_, offset_);
     copy->SetTransparent(transparent_);
+    copy->SetOpaqueColour(opaqueColour_);
     return copy;
 }
 

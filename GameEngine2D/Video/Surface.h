@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "Common/Color.h"
 #include "Common/Point2D.h"
 
 namespace GameEngine2D {
@@ -25,12 +27,17 @@ public:
     // to nothing); unknown content, as of a frame-buffer target, is false.
     virtual bool IsTransparent() const { return transparent_; }
     virtual void SetTransparent(bool transparent) { transparent_ = transparent; }
+    // The one colour of every texel when the tile is known to be a single
+    // opaque colour (alpha 255) without padding; unknown content is empty.
+    std::optional<Common::Color> GetOpaqueColour() const { return opaqueColour_; }
+    void SetOpaqueColour(std::optional<Common::Color> colour) { opaqueColour_ = colour; }
 
 private:
     uint32_t glTextureId_;
     Common::Point2D size_;
     Common::Point2D offset_;
     bool transparent_ = false;
+    std::optional<Common::Color> opaqueColour_;
 };
 
 }  // namespace GameEngine2D

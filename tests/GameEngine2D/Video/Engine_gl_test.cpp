@@ -11,8 +11,11 @@
 #include "GameEngine2D/Video/Factory.h"
 #include "GameEngine2D/Video/FogSettings.h"
 #include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/PlainFill.h"
 #include "GameEngine2D/Video/ProgramObject.h"
 #include "GameEngine2D/Video/Shaders.h"
+#include "GameEngine2D/Video/Surface.h"
+#include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "GlTestSupport.h"
 #include "PictureFixtures.h"
@@ -351,6 +354,84 @@ TEST_F(EngineGl, APictureSmallerThanItsTileLeavesTheRestTransparent) {
     EXPECT_EQ(At(50, 55), (RgbT{0, 0, 90}));
     EXPECT_EQ(engine->GetVideoInfo().GetSurfaceCount(), 1);
     EXPECT_EQ(engine->GetVideoInfo().GetTileCount(), 1);
+}
+
+TEST_F(EngineGl, OnlyAnOpaquePictureOfOneColourIsKnownAsSuch) {
+    const auto plain = LoadBmp("plain.bmp", 16, 16, [](int, int) { return PictureFixtures::Rgb{30, 60, 90}; });
+    const auto colour = plain->GetSurfaces()->GetSurfaces().front()->GetOpaqueColour();
+    ASSERT_TRUE(colour.has_value());
+    EXPECT_EQ((std::array<int, 4>{colour->r, colour->g, colour->b, colour->a}), (std::array<int, 4>{30, 60, 90, 255}));
+    const auto dotted = LoadBmp("dotted.bmp", 16, 16, [](int x, int y) {
+        return x == 7 && y == 9 ? PictureFixtures::Rgb{30, 60, 91} : PictureFixtures::Rgb{30, 60, 90};
+    });
+    EXPECT_FALSE(dotted->GetSurfaces()->GetSurfaces().front()->GetOpaqueColour().has_value());
+    // Padded into a 32 x 16 tile: not one colour as drawn.
+    const auto padded = LoadBmp("padded.bmp", 20, 16, [](int, int) { return PictureFixtures::Rgb{30, 60, 90}; });
+    for (const auto& tile : padded->GetSurfaces()->GetSurfaces()) EXPECT_FALSE(tile->GetOpaqueColour().has_value());
+}
+
+// A one-coloured opaque picture is filled instead of drawn where that gives
+// the same pixels: each placement is drawn once as a known one-coloured
+// picture and once as an unknown one, over the same pattern, and the window
+// must come out the same either way.
+TEST_F(EngineGl, AOneColouredPictureFilledInsteadOfDrawnLeavesTheSamePixels) {
+    const auto picture = LoadBmp("plain.bmp", 16, 16, [](int, int) { return PictureFixtures::Rgb{200, 120, 40}; });
+    const auto tile = picture->GetSurfaces()->GetSurfaces().front();
+    const auto colour = tile->GetOpaqueColour();
+    ASSERT_TRUE(colour.has_value());
+    struct Case {
+        const char* name;
+        std::optional<Point3D> position, rotation, scale;
+        std::function<void()> state;
+        Color tint;
+        bool fills;
+    };
+    const Color white(255, 255, 255, 255);
+    const std::vector<Case> cases = {
+        {"whole pixels", Point3D(10, 20, 0), std::nullopt, Point3D(5, 5, 1), [] {}, white, true},
+        {"a quarter turn", Point3D(200, 30, 0), Point3D(0, 0, 90), Point3D(3, 4, 1), [] {}, white, true},
+        {"partly outside", Point3D(-40, 200, 0), std::nullopt, Point3D(5, 5, 1), [] {}, white, true},
+        {"plain blend", Point3D(10, 20, 0), std::nullopt, Point3D(2, 2, 1),
+         [this] { engine->SetBlendFunction(BlendFunction(1, 0)); }, white, true},
+        {"half a pixel off", Point3D(10.5f, 20, 0), std::nullopt, Point3D(5, 5, 1), [] {}, white, false},
+        {"scaled to fractions", Point3D(10, 20, 0), std::nullopt, Point3D(4.3f, 4.3f, 1), [] {}, white, false},
+        {"turned a little", Point3D(100, 60, 0), Point3D(0, 0, 10), Point3D(5, 5, 1), [] {}, white, false},
+        {"added", Point3D(10, 20, 0), std::nullopt, Point3D(5, 5, 1),
+         [this] { engine->SetBlendFunction(BlendFunction(1, 1)); }, white, false},
+        {"depth tested", Point3D(10, 20, 0), std::nullopt, Point3D(5, 5, 1), [] { glEnable(GL_DEPTH_TEST); }, white,
+         false},
+        {"tinted", Point3D(10, 20, 0), std::nullopt, Point3D(5, 5, 1), [] {}, Color(255, 200, 255, 255), false},
+        {"see-through", Point3D(10, 20, 0), std::nullopt, Point3D(5, 5, 1), [] {}, Color(255, 255, 255, 200), false},
+        {"culled", Point3D(100, 20, 0), Point3D(0, 180, 0), Point3D(5, 5, 1), [] {}, white, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> window[2];
+        for (int known = 0; known < 2; ++known) {
+            tile->SetOpaqueColour(known == 1 ? colour : std::nullopt);
+            Begin2D(Color(10, 20, 30, 255));
+            FilledQuad(0, 0, 160, 120, Color(90, 200, 10, 128));
+            engine->PushTransform(c.position, c.rotation, c.scale);
+            c.state();
+            engine->DrawTextureDefaultSize(picture, c.tint, false);
+            glDisable(GL_DEPTH_TEST);
+            engine->SetBlendFunction(BlendFunction(6, 7));
+            engine->PopTransform();
+            window[known] = engine->GetCurrentScreen(Point2D(W, H), false);
+        }
+        EXPECT_TRUE(window[0] == window[1]);
+        // And the fill was taken where it could be (blending on, as the
+        // picture draws).
+        engine->PushTransform(c.position, c.rotation, c.scale);
+        c.state();
+        glEnable(GL_BLEND);
+        EXPECT_EQ(PlainFill::TryFill(*colour, c.tint, 0, 0, 16, 16), c.fills);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        engine->SetBlendFunction(BlendFunction(6, 7));
+        engine->PopTransform();
+    }
+    tile->SetOpaqueColour(colour);
 }
 
 TEST_F(EngineGl, ShapesPointsAndLinesDrawAndCount) {

@@ -10,9 +10,12 @@ namespace GameEngine2D {
 
 namespace {
 
-// How far a computed corner may lie from a whole pixel and still be taken
-// for it: far below the rasteriser's 1/256 pixel, far above double rounding.
+// How far a computed corner may lie from where it is taken to be: far below
+// the rasteriser's 1/256 pixel, far above double rounding.
 constexpr double Snap = 1e-4;
+// How far an edge must stay from every pixel centre, so that no rounding of
+// the rasteriser can move a centre across it.
+constexpr double CentreGap = 1e-2;
 
 struct Corner {
     double x = 0.0;
@@ -72,7 +75,10 @@ bool StatePassesSourceThrough() {
     return true;
 }
 
-bool Whole(double v) { return std::fabs(v - std::round(v)) < Snap; }
+// Whether an edge keeps clear of the pixel centres (whole numbers + 0.5).
+bool ClearOfCentres(double v) { return std::fabs(v - (std::floor(v) + 0.5)) > CentreGap; }
+// The first pixel whose centre lies beyond an edge clear of the centres.
+double FirstBeyond(double edge) { return std::floor(edge - 0.5) + 1.0; }
 bool Same(double a, double b) { return std::fabs(a - b) < Snap; }
 
 // Window coordinates of the corners; false when one leaves the depth range
@@ -146,15 +152,17 @@ bool PlainFill::TryFill(const Common::Color& colour, const Common::Color& tint, 
         bottom = std::min(bottom, c.y);
         top = std::max(top, c.y);
     }
-    // Edges on whole pixels: a pixel's centre is never on one, so the quad
-    // covers exactly the pixels of the rectangle.
-    if (!Whole(left) || !Whole(right) || !Whole(bottom) || !Whole(top)) return false;
+    // Edges clear of the pixel centres: the quad covers exactly the pixels
+    // whose centres lie inside it, with no centre on an edge to round.
+    if (!ClearOfCentres(left) || !ClearOfCentres(right) || !ClearOfCentres(bottom) || !ClearOfCentres(top)) {
+        return false;
+    }
     if (Culled(w)) return false;
-    // What the view volume leaves of it.
-    const double fromX = std::max(std::round(left), static_cast<double>(viewport[0]));
-    const double toX = std::min(std::round(right), static_cast<double>(viewport[0]) + viewport[2]);
-    const double fromY = std::max(std::round(bottom), static_cast<double>(viewport[1]));
-    const double toY = std::min(std::round(top), static_cast<double>(viewport[1]) + viewport[3]);
+    // Those pixels, as far as the view volume leaves them.
+    const double fromX = std::max(FirstBeyond(left), static_cast<double>(viewport[0]));
+    const double toX = std::min(FirstBeyond(right), static_cast<double>(viewport[0]) + viewport[2]);
+    const double fromY = std::max(FirstBeyond(bottom), static_cast<double>(viewport[1]));
+    const double toY = std::min(FirstBeyond(top), static_cast<double>(viewport[1]) + viewport[3]);
     if (toX <= fromX || toY <= fromY) return false;
 
     GLfloat clearColour[4];

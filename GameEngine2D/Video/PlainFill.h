@@ -5,9 +5,10 @@
 namespace GameEngine2D {
 
 // A picture of one opaque colour drawn white and opaque, with a blend that
-// then gives the source itself, onto a rectangle whose corners fall on whole
-// pixels: every pixel it covers gets exactly that colour, which a clear of
-// the same rectangle gives as well without shading a single fragment.
+// then gives the source itself, onto an upright rectangle whose edges keep
+// clear of the pixel centres: every pixel whose centre it covers gets
+// exactly that colour, which a clear of those pixels gives as well without
+// shading a single fragment.
 class PlainFill {
 public:
     // Fills instead of drawing when the current GL state and transform make

@@ -75,11 +75,12 @@ private:
 
 // A 900 x 600 window. Xvfb now and then refuses a connection made right
 // after another one closed: try again a few times.
-inline std::unique_ptr<GameEngine2D::GameEngine> OpenEngine(bool useOpenAL) {
+inline std::unique_ptr<GameEngine2D::GameEngine> OpenEngine(bool useOpenAL,
+                                                            Common::Point2D window = Common::Point2D(900, 600)) {
     for (int attempt = 1;; ++attempt) {
         try {
             return std::make_unique<GameEngine2D::GameEngine>(
-                GameEngine2D::VideoSettings(Common::Point2D(900, 600), 32, false, false, 2048), "Vistrel", useOpenAL);
+                GameEngine2D::VideoSettings(window, 32, false, false, 2048), "Vistrel", useOpenAL);
         } catch (const std::exception& e) {
             if (attempt >= 10 || std::string(e.what()).find("Couldn't open X11 display") == std::string::npos) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -84,9 +85,21 @@ struct LivePicture {
     LivePicture() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Common::MyLog::SetOutput([](const std::string&) {});
-        std::ofstream("settings.txt") << "[Vistrel]\r\nvisualTextureSize = 1024\r\n\r\n";
+        // Other sizes to compare with: VISTREL_BENCH_WINDOW=1280x720 and
+        // VISTREL_BENCH_TEXTURE_SIZE=512.
+        const char* texture = std::getenv("VISTREL_BENCH_TEXTURE_SIZE");
+        std::ofstream("settings.txt") << "[Vistrel]\r\nvisualTextureSize = " << (texture ? texture : "1024")
+                                      << "\r\n\r\n";
         settings = std::make_unique<Common::ConfigFile>("settings.txt");
-        engine = BenchSupport::OpenEngine(false);
+        Common::Point2D window(900, 600);
+        if (const char* size = std::getenv("VISTREL_BENCH_WINDOW")) {
+            int w = 0;
+            int h = 0;
+            if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+                window = Common::Point2D(static_cast<float>(w), static_cast<float>(h));
+            }
+        }
+        engine = BenchSupport::OpenEngine(false, window);
         Vistrel::Data::Create(nullptr, *settings, engine->Video());
         Vistrel::ApplicationShaders::CreateAll(*engine->Video()->GetShaders());
         scene = engine->CreateScene("Vistrel");

@@ -29,10 +29,10 @@ using Common::Point2D;
 
 namespace {
 
-// While recording, the window is shown about 25 times a second of wall
+// While recording, the window is shown about 10 times a second of wall
 // time: enough to follow the progress, and the saved frames never come from
 // the window.
-constexpr uint32_t RecordingWindowInterval = 40;
+constexpr uint32_t RecordingWindowInterval = 100;
 
 // Float milliseconds to a clock time without undefined behaviour.
 uint32_t ToTicks(float value) {

@@ -425,7 +425,7 @@ TEST_F(GameEngineGl, AFailedPictureWriteEndsTheLoop) {
 
 // The window of a frame is read back right after the frame drew a colour of
 // its own into it: a frame that is not shown leaves the window alone.
-TEST_F(GameEngineGl, WhileRecordingIntoACaptureFrameBufferTheWindowShowsEveryFortyMilliseconds) {
+TEST_F(GameEngineGl, WhileRecordingIntoACaptureFrameBufferTheWindowShowsEveryHundredMilliseconds) {
     Start();
     uint32_t ticks = 1000;
     engine->SetTickSource([&ticks] { return ticks; });
@@ -436,15 +436,15 @@ TEST_F(GameEngineGl, WhileRecordingIntoACaptureFrameBufferTheWindowShowsEveryFor
         video.SetClearColor(Color(frame, 100, 200, 255));
         video.InitFrame();
         if (GlTest::PixelAt(1, 1, H)[0] == frame) shown.push_back(frame);
-        if (frame == 14) engine->Stop();
+        if (frame == 34) engine->Stop();
         ticks += 10;
     };
     const auto capture = FboFactory::CreateFbo(*engine->Video(), "capture", Point2D(W, H), 1);
     engine->Video()->SetCaptureFbo(capture);
     engine->StartRecording(dir.File("frame"));
     engine->Run();
-    // Every fourth frame at 10 ms a frame.
-    EXPECT_EQ(shown, (std::vector<int>{1, 5, 9, 13}));
+    // Every tenth frame at 10 ms a frame.
+    EXPECT_EQ(shown, (std::vector<int>{1, 11, 21, 31}));
     engine->StopRecording();
     engine->Video()->SetCaptureFbo(nullptr);
     FboFactory::DeleteFbo(capture);

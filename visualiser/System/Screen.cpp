@@ -241,6 +241,11 @@ void Screen::OnBeforeFboWischModUpdate(int) {
     // A picture of alpha 0 everywhere (the default one) blended so that it
     // keeps the target would change no pixel: its full-window draw is left out.
     if (PictureBlendsToNothing()) picturePlane_->SetVisible(false);
+    // The composition is read only by the window and the video frame; while
+    // recording, a frame that is neither shown nor saved does not need it
+    // (the next one that is composes it afresh).
+    GameEngine2D::GameEngine& engine = *scene_.GameEngine();
+    wischModFbo_->SetActive(engine.SavesFrame() || !engine.Video()->IsWindowDiscarded());
 }
 
 bool Screen::PictureBlendsToNothing() const {

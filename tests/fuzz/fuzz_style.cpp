@@ -22,6 +22,7 @@
 #include "visualiser/Visuals/DotPlaneStyle.h"
 #include "visualiser/Visuals/DotStyle.h"
 #include "visualiser/Visuals/StyleableVisual.h"
+#include "../visualiser/Visuals/StyleSides.h"
 
 using namespace Vistrel;
 using Common::Point3D;
@@ -29,33 +30,8 @@ using Common::Vector3;
 
 namespace {
 
-// The dot plane's style side without its drawing.
-class Plane : public StyleableVisual, public DotPlaneStyle {
-public:
-    Plane(std::shared_ptr<DotStyle> dots, std::shared_ptr<PhyWorld> phy)
-        : StyleableVisual("FBdPlane", Point3D(0.0f, -20.0f, 0.0f), Point3D(0.0f, 0.0f, 0.0f)),
-          DotPlaneStyle(std::move(dots), std::move(phy)) {
-        SetObjectIdValue(VT_ObjectID::Visual);
-        SetSpeedValue(Vector3(0.5f, 0.05f, 0.0f));
-        SetScale(Point3D(1.0f, 1.0f, 1.0f));
-        CreateStyleConnector();
-    }
-    void AddStyleItems(StyleConnector& connector) override { AddVisualStyleItems(connector); }
-    void OnStyleChanged() override {}
-};
-
-// The screen compositor's style side without its passes.
-class Screen : public IStyleable, public ScreenStyle {
-public:
-    Screen() : connector_(MakeStyleConnector()) {}
-    std::string GetName() const override { return "screeny"; }
-    VT_ObjectID GetObjectId() const override { return VT_ObjectID::Screen; }
-    std::shared_ptr<StyleConnector> GetStyleConnector() const override { return connector_; }
-    void OnStyleChanged() override {}
-
-private:
-    std::shared_ptr<StyleConnector> connector_;
-};
+using StyleSides::Plane;
+using StyleSides::Screen;
 
 // Loud bands, so that modifiers and the physics have something to move.
 struct Bands : IBandSource {

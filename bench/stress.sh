@@ -135,6 +135,9 @@ run_session() {
     echo $px $py
   }
   backspaces() { printf 'BackSpace %.0s' $(seq "$1"); }
+  # A third of the keys go straight to the window as sent events (what
+  # xdotool does with --window); the rest come through the server's XTEST.
+  to() { [ $((RANDOM % 3)) = 0 ] && echo --window "$wid"; }
   while [ -n "$wid" ] && [ $SECONDS -lt $deadline ] && kill -0 "$vpid" 2>/dev/null; do
     r=$((RANDOM % 100))
     if [ $r -lt 25 ]; then x mousemove --window "$wid" $(pos)
@@ -143,15 +146,15 @@ run_session() {
       x mousemove --window "$wid" $(spot) mousedown 1 mousemove --window "$wid" $(spot) \
         mousemove --window "$wid" $(spot) mouseup 1
     elif [ $r -lt 43 ]; then x mousemove --window "$wid" $(spot) mousedown 3 mousemove --window "$wid" $(spot) mouseup 3
-    elif [ $r -lt 73 ]; then x key "${KEYS[RANDOM % ${#KEYS[@]}]}"
-    elif [ $r -lt 78 ]; then x key --delay 5 $(backspaces $((1 + RANDOM % 80)))
-    elif [ $r -lt 88 ]; then x type --delay 8 "${TEXTS[RANDOM % ${#TEXTS[@]}]}"
-    elif [ $r -lt 95 ]; then x key ctrl+v
+    elif [ $r -lt 73 ]; then x key $(to) "${KEYS[RANDOM % ${#KEYS[@]}]}"
+    elif [ $r -lt 78 ]; then x key $(to) --delay 5 $(backspaces $((1 + RANDOM % 80)))
+    elif [ $r -lt 88 ]; then x type $(to) --delay 8 "${TEXTS[RANDOM % ${#TEXTS[@]}]}"
+    elif [ $r -lt 95 ]; then x key $(to) ctrl+v
     elif [ $r -lt 97 ]; then
       # The reported sequence: a click into the picture, then a new file name.
       x mousemove --window "$wid" $(spot) click 1 key End
-      x key --delay 2 $(backspaces 80)
-      x type --delay 8 "song.wav"
+      x key $(to) --delay 2 $(backspaces 80)
+      x type $(to) --delay 8 "song.wav"
       x mousemove --window "$wid" $(spot) click 1 mousemove --window "$wid" $(spot) click 1
     else x mousemove --window "$wid" $(spot) click --repeat 2 --delay 40 1
     fi

@@ -18,8 +18,10 @@
 #include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "visualiser/Data/StyleConnector.h"
+#include "visualiser/System/DrawnArea.h"
 #include "visualiser/System/ScreenMath.h"
 #include "visualiser/System/ScreenPic.h"
+#include "visualiser/Visuals/FBdPlane.h"
 #include "visualiser/Visuals/VisualMath.h"
 
 namespace Vistrel {
@@ -88,7 +90,13 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     visualFbo_->Root(0)->AddChild(visual, true);
 
     visualTexture_ = factory.CreateTextureFromSurface(Target(*visualFbo_, 0), "screenTexVisual");
-    visualPlane_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 10.0f));
+    // Outside where the visual drew, its target is transparent: the planes
+    // showing it draw only over that part.
+    visualArea_ = std::make_shared<DrawnArea>();
+    if (auto plane = std::dynamic_pointer_cast<FBdPlane>(visual)) plane->MeasureDrawnArea(visualArea_);
+    const auto made = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
+    visualPlane_ = std::make_shared<ClippedMeshNode>(made->Name(), made->Mesh(), visualArea_);
+    PlaceBase(*visualPlane_, Point3D(0.0f, 0.0f, 10.0f));
     ShowTexture(*visualPlane_, visualTexture_);
 
     wischFbo_ = scene.CreateFBO("fboWisch1Node", screenSize_, 2);
@@ -207,6 +215,8 @@ std::shared_ptr<Texture> Screen::LoadTextureUncached(const std::string& path) {
 
 void Screen::OnBeforeFboVisualUpdate(int) {
     wischToggle_ = !wischToggle_;
+    // The target is cleared for this pass: what it shows is drawn anew.
+    visualArea_->Clear();
     if (isRecording_ && isRecording_()) MyLog::Info("Screen.OnBeforeFboVisualUpdate");
 }
 

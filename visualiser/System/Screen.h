@@ -24,6 +24,8 @@ class Texture;
 
 namespace Vistrel {
 
+class DrawnArea;
+
 class ScreenPic;
 
 // What the window shows: the background picture, a video-feedback smear of
@@ -111,6 +113,7 @@ private:
     std::shared_ptr<GameEngine2D::FrameBufferNode> wischModFbo_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> picturePlane_;
     bool wischToggle_ = false;
+    std::shared_ptr<DrawnArea> visualArea_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> visualPlane_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischPlane1_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischPlane2_;

@@ -20,6 +20,7 @@
 #include "GameEngine2D/Video/Texture.h"
 #include "visualiser/Data.h"
 #include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/DrawnArea.h"
 #include "visualiser/System/PhyWorld.h"
 #include "visualiser/Visuals/FBdDots.h"
 
@@ -108,7 +109,10 @@ FBdPlane::FBdPlane(GameEngine2D::Scene& scene, const Point3D& position)
     dotFbo_->Root(1)->AddChild(dots_, true);
     dotFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboUpdate(i); });
 
-    visualPlane_ = FirstMesh(scene, "daten//modelle//plane2d.obj");
+    {
+        const auto made = FirstMesh(scene, "daten//modelle//plane2d.obj");
+        visualPlane_ = std::make_shared<MeasuredMeshNode>(made->Name(), made->Mesh(), nullptr);
+    }
     visualPlane_->SetPosition(Point3D(-50.0f, -50.0f, 0.0f));
     visualPlane_->SetScale(Point3D(100.0f, 100.0f, 1.0f));
     visualPlane_->SetRotation(Point3D(0.0f, 180.0f, 90.0f));
@@ -235,6 +239,11 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         dotFbo_->SetClearFlag(drawn || !texCoordTargetPlain_);
         texCoordTargetPlain_ = !drawn;
     }
+}
+
+void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area) {
+    // Only the plane draws in the pass the visual is shown by.
+    if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) measured->SetArea(std::move(area));
 }
 
 void FBdPlane::OnShaderUniforms() {

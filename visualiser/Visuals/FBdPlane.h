@@ -21,6 +21,7 @@ class Texture;
 
 namespace Vistrel {
 
+class DrawnArea;
 class FBdDots;
 
 // The visualiser's visual: every frame the shape sprite (and its
@@ -66,6 +67,9 @@ public:
     std::shared_ptr<GameEngine2D::PictureNode> GetTexCoordSprite() const { return texCoordSprite_; }
     std::shared_ptr<GameEngine2D::StaticMeshNode> GetBackPlane() const { return backPlane_; }
     std::shared_ptr<GameEngine2D::StaticMeshNode> GetVisualPlane() const { return visualPlane_; }
+    // Where the plane lands in the target it is drawn into, added to area on
+    // every draw (the screen clears it before that pass).
+    void MeasureDrawnArea(std::shared_ptr<DrawnArea> area);
     std::shared_ptr<GameEngine2D::Texture> GetShapeTexture() const { return shapeTexture_; }
     std::shared_ptr<GameEngine2D::Texture> GetTexCoordTexture() const { return texCoordTexture_; }
 

@@ -1,0 +1,379 @@
+#include "visualiser/System/DrawnArea.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Video/Data/MeshData.h"
+#include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/Texture.h"
+
+namespace Vistrel {
+
+namespace {
+
+// A texel beyond the area may still be filtered into a pixel; pixels this
+// far beyond its mapped edges are drawn as well, against rounding.
+constexpr int MarginPixels = 2;
+// The area is widened by this many texels for the linear filter, and where it
+// comes this close to a border the repeat wrap may carry it to the other one.
+constexpr float MarginTexels = 2.0f;
+
+std::vector<float> ReadBuffer(uint32_t vbo, int vertexCount) {
+    std::vector<float> values;
+    if (vbo == 0 || vertexCount <= 0) return values;
+    values.resize(static_cast<std::size_t>(vertexCount) * 3u);
+    GLint previous = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &previous);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo);
+    glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(values.size() * sizeof(float)),
+                          values.data());
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(previous));
+    return values;
+}
+
+const MeshCorners& CornersOf(std::optional<MeshCorners>& cache, const GameEngine2D::MeshData& mesh) {
+    if (!cache) {
+        const GameEngine2D::VboIDs& vbos = mesh.GetVboIds();
+        cache = MeshCorners{ReadBuffer(vbos.vertexVbo, vbos.vertexCount),
+                            ReadBuffer(vbos.texCoordVbo, vbos.vertexCount)};
+    }
+    return *cache;
+}
+
+// Model-view-projection and viewport as the next draw uses them.
+struct Projection {
+    std::array<double, 16> mvp{};
+    GLint viewport[4] = {0, 0, 0, 0};
+
+    Projection() {
+        GLfloat modelView[16];
+        GLfloat projection[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k) {
+                    sum += static_cast<double>(projection[k * 4 + r]) * static_cast<double>(modelView[c * 4 + k]);
+                }
+                mvp[static_cast<std::size_t>(c * 4 + r)] = sum;
+            }
+        }
+    }
+
+    // Window coordinates of a point; false when it lies at or behind the eye,
+    // where the projected box no longer bounds what is drawn.
+    bool ToWindow(double x, double y, double z, double& wx, double& wy) const {
+        double clip[4];
+        for (int r = 0; r < 4; ++r) {
+            clip[r] = mvp[static_cast<std::size_t>(r)] * x + mvp[static_cast<std::size_t>(4 + r)] * y +
+                      mvp[static_cast<std::size_t>(8 + r)] * z + mvp[static_cast<std::size_t>(12 + r)];
+        }
+        if (!(clip[3] > 1e-9) || !std::isfinite(clip[0]) || !std::isfinite(clip[1])) return false;
+        wx = viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0;
+        wy = viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0;
+        return std::isfinite(wx) && std::isfinite(wy);
+    }
+};
+
+struct WindowBox {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    bool any = false;
+
+    void Add(double x, double y) {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+};
+
+GLint Integer(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Whether a source of alpha 0 leaves the target exactly as it is.
+bool BlendKeepsTargetForZeroAlpha() {
+    if (glIsEnabled(GL_COLOR_LOGIC_OP)) return false;
+    if (Integer(GL_BLEND_EQUATION_RGB) != GL_FUNC_ADD || Integer(GL_BLEND_EQUATION_ALPHA) != GL_FUNC_ADD) return false;
+    const auto dropsSource = [](GLint f) { return f == GL_ZERO || f == GL_SRC_ALPHA || f == GL_SRC_ALPHA_SATURATE; };
+    const auto keepsTarget = [](GLint f) { return f == GL_ONE || f == GL_ONE_MINUS_SRC_ALPHA; };
+    // The alpha channel's saturate factor is 1, but the source alpha it
+    // weighs is 0 then.
+    return dropsSource(Integer(GL_BLEND_SRC_RGB)) && dropsSource(Integer(GL_BLEND_SRC_ALPHA)) &&
+           keepsTarget(Integer(GL_BLEND_DST_RGB)) && keepsTarget(Integer(GL_BLEND_DST_ALPHA));
+}
+
+// Whether a texel of alpha 0 gives a fragment of alpha 0: one texture, the
+// fixed pipeline multiplying or replacing, texture coordinates as given.
+bool TexelAlphaReachesFragment(const GameEngine2D::Material& material) {
+    const auto& textures = material.GetTextures();
+    if (textures.size() != 1 || !textures.front()) return false;
+    if (Integer(GL_CURRENT_PROGRAM) != 0) return false;
+    glActiveTexture(GL_TEXTURE0);
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    if (mode != GL_MODULATE && mode != GL_REPLACE) return false;
+    GLfloat matrix[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i) {
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    }
+    return true;
+}
+
+// The affine map from texture coordinates (s, t) to the mesh's own plane,
+// when every corner lies on it.
+struct TextureToMesh {
+    double origin[3] = {0.0, 0.0, 0.0};
+    double perS[3] = {0.0, 0.0, 0.0};
+    double perT[3] = {0.0, 0.0, 0.0};
+
+    bool Fit(const MeshCorners& corners) {
+        const std::size_t count = corners.positions.size() / 3;
+        if (count < 3 || corners.texCoords.size() != corners.positions.size()) return false;
+        const auto p = [&](std::size_t i, int k) { return static_cast<double>(corners.positions[i * 3 + k]); };
+        const auto st = [&](std::size_t i, int k) { return static_cast<double>(corners.texCoords[i * 3 + k]); };
+        for (std::size_t b = 1; b < count; ++b) {
+            for (std::size_t c = b + 1; c < count; ++c) {
+                const double s1 = st(b, 0) - st(0, 0), t1 = st(b, 1) - st(0, 1);
+                const double s2 = st(c, 0) - st(0, 0), t2 = st(c, 1) - st(0, 1);
+                const double det = s1 * t2 - s2 * t1;
+                if (std::fabs(det) < 1e-9) continue;
+                for (int k = 0; k < 3; ++k) {
+                    const double d1 = p(b, k) - p(0, k), d2 = p(c, k) - p(0, k);
+                    perS[k] = (d1 * t2 - d2 * t1) / det;
+                    perT[k] = (s1 * d2 - s2 * d1) / det;
+                    origin[k] = p(0, k) - perS[k] * st(0, 0) - perT[k] * st(0, 1);
+                }
+                return Holds(corners, count);
+            }
+        }
+        return false;
+    }
+
+    bool Holds(const MeshCorners& corners, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double s = corners.texCoords[i * 3], t = corners.texCoords[i * 3 + 1];
+            for (int k = 0; k < 3; ++k) {
+                const double expected = origin[k] + perS[k] * s + perT[k] * t;
+                const double actual = corners.positions[i * 3 + static_cast<std::size_t>(k)];
+                if (std::fabs(expected - actual) > 1e-4 * (1.0 + std::fabs(actual))) return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void DrawnArea::Clear() { *this = DrawnArea(); }
+
+void DrawnArea::AddWhole() {
+    any_ = true;
+    whole_ = true;
+}
+
+void DrawnArea::Add(float u0, float v0, float u1, float v1, float width, float height) {
+    if (any_ && (width != width_ || height != height_)) whole_ = true;
+    if (!any_) {
+        u0_ = u0;
+        v0_ = v0;
+        u1_ = u1;
+        v1_ = v1;
+    } else {
+        u0_ = std::min(u0_, u0);
+        v0_ = std::min(v0_, v0);
+        u1_ = std::max(u1_, u1);
+        v1_ = std::max(v1_, v1);
+    }
+    width_ = width;
+    height_ = height;
+    any_ = true;
+}
+
+MeasuredMeshNode::MeasuredMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh, std::shared_ptr<DrawnArea> area)
+    : StaticMeshNode(name, Common::Point3D(0.0f, 0.0f, 0.0f), std::move(mesh)), area_(std::move(area)) {
+    SetSize(Mesh()->GetCenter());
+}
+
+void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
+    StaticMeshNode::Draw(engine);
+    if (!area_) return;
+    const MeshCorners& corners = CornersOf(corners_, *Mesh());
+    const Projection projection;
+    const double width = projection.viewport[2];
+    const double height = projection.viewport[3];
+    WindowBox box;
+    bool bounded = width > 0.0 && height > 0.0 && !corners.positions.empty();
+    for (std::size_t i = 0; bounded && i + 2 < corners.positions.size(); i += 3) {
+        double x = 0.0;
+        double y = 0.0;
+        bounded = projection.ToWindow(corners.positions[i], corners.positions[i + 1], corners.positions[i + 2], x, y);
+        box.Add(x, y);
+    }
+    if (!bounded) {
+        area_->AddWhole();
+        return;
+    }
+    const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
+    const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
+    area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+}
+
+ClippedMeshNode::ClippedMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh, std::shared_ptr<const DrawnArea> area)
+    : StaticMeshNode(name, Common::Point3D(0.0f, 0.0f, 0.0f), std::move(mesh)), area_(std::move(area)) {
+    SetSize(Mesh()->GetCenter());
+}
+
+std::optional<std::vector<std::array<int, 4>>> ClippedMeshNode::ScissorBoxes() {
+    using Boxes = std::vector<std::array<int, 4>>;
+    if (!area_ || area_->Whole() || Shader()) return std::nullopt;
+    if (!BlendKeepsTargetForZeroAlpha() || !TexelAlphaReachesFragment(*Mesh()->GetMaterial())) return std::nullopt;
+    if (area_->Empty()) return Boxes{};
+    TextureToMesh map;
+    if (!map.Fit(CornersOf(corners_, *Mesh()))) return std::nullopt;
+
+    const Projection projection;
+    const GLint* vp = projection.viewport;
+    // The window box of a part of the texture, widened against rounding and
+    // clipped to the viewport; false when it cannot be projected.
+    const auto windowBox = [&](double s0, double t0, double s1, double t1, Boxes& out) {
+        WindowBox window;
+        for (const double s : {s0, s1}) {
+            for (const double t : {t0, t1}) {
+                double p[3];
+                for (int k = 0; k < 3; ++k) p[k] = map.origin[k] + map.perS[k] * s + map.perT[k] * t;
+                double x = 0.0;
+                double y = 0.0;
+                if (!projection.ToWindow(p[0], p[1], p[2], x, y)) return false;
+                window.Add(x, y);
+            }
+        }
+        const double left = std::max<double>(vp[0], std::floor(window.x0) - MarginPixels);
+        const double bottom = std::max<double>(vp[1], std::floor(window.y0) - MarginPixels);
+        const double right = std::min<double>(vp[0] + vp[2], std::ceil(window.x1) + MarginPixels);
+        const double top = std::min<double>(vp[1] + vp[3], std::ceil(window.y1) + MarginPixels);
+        if (right > left && top > bottom) {
+            out.push_back({static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right),
+                           static_cast<int>(top)});
+        }
+        return true;
+    };
+
+    // The area widened by a few texels for the linear filter.
+    const double ms = MarginTexels / std::max(1.0f, area_->Width());
+    const double mt = MarginTexels / std::max(1.0f, area_->Height());
+    const double s0 = std::max(0.0, area_->U0() - ms);
+    const double s1 = std::min(1.0, area_->U1() + ms);
+    const double t0 = std::max(0.0, area_->V0() - mt);
+    const double t1 = std::min(1.0, area_->V1() + mt);
+    Boxes boxes;
+    if (s1 <= s0 || t1 <= t0) return boxes;
+    if (!windowBox(s0, t0, s1, t1, boxes)) return std::nullopt;
+    // Where the area reaches a border, the repeat wrap may filter it into
+    // the pixels along the opposite one.
+    if (s0 <= 0.0 && !windowBox(1.0 - ms, t0, 1.0, t1, boxes)) return std::nullopt;
+    if (s1 >= 1.0 && !windowBox(0.0, t0, ms, t1, boxes)) return std::nullopt;
+    if (t0 <= 0.0 && !windowBox(s0, 1.0 - mt, s1, 1.0, boxes)) return std::nullopt;
+    if (t1 >= 1.0 && !windowBox(s0, 0.0, s1, mt, boxes)) return std::nullopt;
+    if ((s0 <= 0.0 || s1 >= 1.0) && (t0 <= 0.0 || t1 >= 1.0)) {
+        // The corner diagonally across.
+        const double cs0 = s0 <= 0.0 ? 1.0 - ms : 0.0, cs1 = s0 <= 0.0 ? 1.0 : ms;
+        const double ct0 = t0 <= 0.0 ? 1.0 - mt : 0.0, ct1 = t0 <= 0.0 ? 1.0 : mt;
+        if (!windowBox(cs0, ct0, cs1, ct1, boxes)) return std::nullopt;
+    }
+    return DisjointBoxes(boxes);
+}
+
+std::vector<std::array<int, 4>> DisjointBoxes(const std::vector<std::array<int, 4>>& boxes) {
+    // Each band between two neighbouring edges in y gets the merged runs of
+    // the boxes crossing it.
+    std::vector<int> ys;
+    for (const auto& b : boxes) {
+        ys.push_back(b[1]);
+        ys.push_back(b[3]);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::array<int, 4>> out;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i];
+        const int y1 = ys[i + 1];
+        std::vector<std::pair<int, int>> runs;
+        for (const auto& b : boxes) {
+            if (b[1] <= y0 && b[3] >= y1) runs.emplace_back(b[0], b[2]);
+        }
+        std::sort(runs.begin(), runs.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& run : runs) {
+            if (!merged.empty() && run.first <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, run.second);
+            } else {
+                merged.push_back(run);
+            }
+        }
+        for (const auto& run : merged) {
+            // The same runs as the band below: one taller box instead.
+            bool joined = false;
+            for (auto& o : out) {
+                if (o[3] == y0 && o[0] == run.first && o[2] == run.second) {
+                    o[3] = y1;
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) out.push_back({run.first, y0, run.second, y1});
+        }
+    }
+    return out;
+}
+
+void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
+    const auto boxes = ScissorBoxes();
+    if (!boxes) {
+        StaticMeshNode::Draw(engine);
+        return;
+    }
+    // An empty list: nothing drawn in the target, every pixel stays as it is.
+    if (boxes->empty()) return;
+    const bool wasOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint previous[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, previous);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto& box : *boxes) {
+        int x0 = box[0];
+        int y0 = box[1];
+        int x1 = box[2];
+        int y1 = box[3];
+        if (wasOn) {
+            x0 = std::max(x0, previous[0]);
+            y0 = std::max(y0, previous[1]);
+            x1 = std::min(x1, previous[0] + previous[2]);
+            y1 = std::min(y1, previous[1] + previous[3]);
+        }
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        StaticMeshNode::Draw(engine);
+    }
+    glScissor(previous[0], previous[1], previous[2], previous[3]);
+    if (!wasOn) glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace Vistrel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameEngine2D/Scene/StaticMeshNode.h"
+
+namespace Vistrel {
+
+// The part of a frame-buffer target that the pass since its clear drew
+// into, in the target's 0..1 coordinates (GL's, origin bottom left), with
+// the target's size in pixels. Outside it the target holds the clear.
+class DrawnArea {
+public:
+    // Nothing drawn yet.
+    void Clear();
+    // Drawn somewhere unknown: every pixel counts.
+    void AddWhole();
+    void Add(float u0, float v0, float u1, float v1, float width, float height);
+
+    bool Empty() const { return !any_; }
+    bool Whole() const { return whole_; }
+    float U0() const { return u0_; }
+    float V0() const { return v0_; }
+    float U1() const { return u1_; }
+    float V1() const { return v1_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+
+private:
+    bool any_ = false;
+    bool whole_ = false;
+    float u0_ = 0.0f;
+    float v0_ = 0.0f;
+    float u1_ = 0.0f;
+    float v1_ = 0.0f;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+};
+
+// The pixels of boxes (x0, y0, x1, y1; ends excluded) as boxes that do not
+// overlap, so that drawing each once blends no pixel twice.
+std::vector<std::array<int, 4>> DisjointBoxes(const std::vector<std::array<int, 4>>& boxes);
+
+// A mesh's corners as its buffers hold them, read once from the driver.
+struct MeshCorners {
+    std::vector<float> positions;  // x, y, z per vertex
+    std::vector<float> texCoords;  // s, t, r per vertex; empty without
+};
+
+// A mesh node that adds the box its vertices land in to an area each time
+// it is drawn.
+class MeasuredMeshNode : public GameEngine2D::StaticMeshNode {
+public:
+    // At the origin, as the node factory makes mesh nodes.
+    MeasuredMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh,
+                     std::shared_ptr<DrawnArea> area);
+    void SetArea(std::shared_ptr<DrawnArea> area) { area_ = std::move(area); }
+    void Draw(GameEngine2D::GameEngine& engine) override;
+
+private:
+    std::shared_ptr<DrawnArea> area_;
+    std::optional<MeshCorners> corners_;
+};
+
+// A mesh node showing a target that holds its clear (0, 0, 0, 0) outside a
+// drawn area. Where the texture's alpha is 0, a blend that drops a source of
+// alpha 0 and keeps the target leaves every pixel as it was: only the pixels
+// the area can reach are drawn (scissored), which gives the same picture.
+// Any other state draws the whole mesh.
+class ClippedMeshNode : public GameEngine2D::StaticMeshNode {
+public:
+    ClippedMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh,
+                    std::shared_ptr<const DrawnArea> area);
+    void Draw(GameEngine2D::GameEngine& engine) override;
+
+private:
+    // Disjoint window boxes (x0, y0, x1, y1) to draw in, or nothing when
+    // the whole mesh must be drawn.
+    std::optional<std::vector<std::array<int, 4>>> ScissorBoxes();
+
+    std::shared_ptr<const DrawnArea> area_;
+    std::optional<MeshCorners> corners_;
+};
+
+}  // namespace Vistrel

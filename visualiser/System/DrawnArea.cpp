@@ -242,13 +242,14 @@ ClippedMeshNode::ClippedMeshNode(const std::string& name, std::shared_ptr<GameEn
     SetSize(Mesh()->GetCenter());
 }
 
-std::optional<std::vector<std::array<int, 4>>> ClippedMeshNode::ScissorBoxes() {
+bool ClippedMeshNode::ScissorBoxes() {
     using Boxes = std::vector<std::array<int, 4>>;
-    if (!area_ || area_->Whole() || Shader()) return std::nullopt;
-    if (!BlendKeepsTargetForZeroAlpha() || !TexelAlphaReachesFragment(*Mesh()->GetMaterial())) return std::nullopt;
-    if (area_->Empty()) return Boxes{};
+    drawBoxes_.clear();
+    if (!area_ || area_->Whole() || Shader()) return false;
+    if (!BlendKeepsTargetForZeroAlpha() || !TexelAlphaReachesFragment(*Mesh()->GetMaterial())) return false;
+    if (area_->Empty()) return true;
     TextureToMesh map;
-    if (!map.Fit(CornersOf(corners_, *Mesh()))) return std::nullopt;
+    if (!map.Fit(CornersOf(corners_, *Mesh()))) return false;
 
     const Projection projection;
     const GLint* vp = projection.viewport;
@@ -284,44 +285,50 @@ std::optional<std::vector<std::array<int, 4>>> ClippedMeshNode::ScissorBoxes() {
     const double s1 = std::min(1.0, area_->U1() + ms);
     const double t0 = std::max(0.0, area_->V0() - mt);
     const double t1 = std::min(1.0, area_->V1() + mt);
-    Boxes boxes;
-    if (s1 <= s0 || t1 <= t0) return boxes;
-    if (!windowBox(s0, t0, s1, t1, boxes)) return std::nullopt;
+    Boxes& boxes = scratch_.input;
+    boxes.clear();
+    if (s1 <= s0 || t1 <= t0) return true;
+    if (!windowBox(s0, t0, s1, t1, boxes)) return false;
     // Where the area reaches a border, the repeat wrap may filter it into
     // the pixels along the opposite one.
-    if (s0 <= 0.0 && !windowBox(1.0 - ms, t0, 1.0, t1, boxes)) return std::nullopt;
-    if (s1 >= 1.0 && !windowBox(0.0, t0, ms, t1, boxes)) return std::nullopt;
-    if (t0 <= 0.0 && !windowBox(s0, 1.0 - mt, s1, 1.0, boxes)) return std::nullopt;
-    if (t1 >= 1.0 && !windowBox(s0, 0.0, s1, mt, boxes)) return std::nullopt;
+    if (s0 <= 0.0 && !windowBox(1.0 - ms, t0, 1.0, t1, boxes)) return false;
+    if (s1 >= 1.0 && !windowBox(0.0, t0, ms, t1, boxes)) return false;
+    if (t0 <= 0.0 && !windowBox(s0, 1.0 - mt, s1, 1.0, boxes)) return false;
+    if (t1 >= 1.0 && !windowBox(s0, 0.0, s1, mt, boxes)) return false;
     if ((s0 <= 0.0 || s1 >= 1.0) && (t0 <= 0.0 || t1 >= 1.0)) {
         // The corner diagonally across.
         const double cs0 = s0 <= 0.0 ? 1.0 - ms : 0.0, cs1 = s0 <= 0.0 ? 1.0 : ms;
         const double ct0 = t0 <= 0.0 ? 1.0 - mt : 0.0, ct1 = t0 <= 0.0 ? 1.0 : mt;
-        if (!windowBox(cs0, ct0, cs1, ct1, boxes)) return std::nullopt;
+        if (!windowBox(cs0, ct0, cs1, ct1, boxes)) return false;
     }
-    return DisjointBoxes(boxes);
+    DisjointBoxes(boxes, drawBoxes_, scratch_);
+    return true;
 }
 
-std::vector<std::array<int, 4>> DisjointBoxes(const std::vector<std::array<int, 4>>& boxes) {
+void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std::array<int, 4>>& out,
+                   BoxScratch& scratch) {
     // Each band between two neighbouring edges in y gets the merged runs of
     // the boxes crossing it.
-    std::vector<int> ys;
+    std::vector<int>& ys = scratch.ys;
+    ys.clear();
+    out.clear();
     for (const auto& b : boxes) {
         ys.push_back(b[1]);
         ys.push_back(b[3]);
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<std::array<int, 4>> out;
     for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i];
         const int y1 = ys[i + 1];
-        std::vector<std::pair<int, int>> runs;
+        std::vector<std::pair<int, int>>& runs = scratch.runs;
+        runs.clear();
         for (const auto& b : boxes) {
             if (b[1] <= y0 && b[3] >= y1) runs.emplace_back(b[0], b[2]);
         }
         std::sort(runs.begin(), runs.end());
-        std::vector<std::pair<int, int>> merged;
+        std::vector<std::pair<int, int>>& merged = scratch.merged;
+        merged.clear();
         for (const auto& run : runs) {
             if (!merged.empty() && run.first <= merged.back().second) {
                 merged.back().second = std::max(merged.back().second, run.second);
@@ -342,22 +349,20 @@ std::vector<std::array<int, 4>> DisjointBoxes(const std::vector<std::array<int, 
             if (!joined) out.push_back({run.first, y0, run.second, y1});
         }
     }
-    return out;
 }
 
 void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
-    const auto boxes = ScissorBoxes();
-    if (!boxes) {
+    if (!ScissorBoxes()) {
         StaticMeshNode::Draw(engine);
         return;
     }
-    // An empty list: nothing drawn in the target, every pixel stays as it is.
-    if (boxes->empty()) return;
+    // No box: nothing drawn in the target, every pixel stays as it is.
+    if (drawBoxes_.empty()) return;
     const bool wasOn = glIsEnabled(GL_SCISSOR_TEST);
     GLint previous[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, previous);
     glEnable(GL_SCISSOR_TEST);
-    for (const auto& box : *boxes) {
+    for (const auto& box : drawBoxes_) {
         int x0 = box[0];
         int y0 = box[1];
         int x1 = box[2];

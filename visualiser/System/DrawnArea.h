@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameEngine2D/Scene/StaticMeshNode.h"
@@ -41,9 +42,18 @@ private:
     float height_ = 0.0f;
 };
 
+// Storage DisjointBoxes reuses, so that a steady frame allocates nothing.
+struct BoxScratch {
+    std::vector<int> ys;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> merged;
+    std::vector<std::array<int, 4>> input;
+};
+
 // The pixels of boxes (x0, y0, x1, y1; ends excluded) as boxes that do not
 // overlap, so that drawing each once blends no pixel twice.
-std::vector<std::array<int, 4>> DisjointBoxes(const std::vector<std::array<int, 4>>& boxes);
+void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std::array<int, 4>>& out,
+                   BoxScratch& scratch);
 
 // A mesh's corners as its buffers hold them, read once from the driver.
 struct MeshCorners {
@@ -78,12 +88,14 @@ public:
     void Draw(GameEngine2D::GameEngine& engine) override;
 
 private:
-    // Disjoint window boxes (x0, y0, x1, y1) to draw in, or nothing when
-    // the whole mesh must be drawn.
-    std::optional<std::vector<std::array<int, 4>>> ScissorBoxes();
+    // Fills drawBoxes_ with disjoint window boxes (x0, y0, x1, y1) to draw
+    // in; false when the whole mesh must be drawn.
+    bool ScissorBoxes();
 
     std::shared_ptr<const DrawnArea> area_;
     std::optional<MeshCorners> corners_;
+    std::vector<std::array<int, 4>> drawBoxes_;
+    BoxScratch scratch_;
 };
 
 }  // namespace Vistrel

@@ -37,8 +37,10 @@ TEST(DrawnArea, DisjointBoxesCoverTheInputOnce) {
         {{0, 0, 5, 5}, {5, 0, 10, 5}, {0, 5, 5, 10}},        // touching
         {{4, 4, 4, 9}, {1, 1, 3, 3}},                        // one of them empty
     };
+    Vistrel::BoxScratch scratch;
+    Boxes out;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Boxes out = DisjointBoxes(cases[i]);
+        DisjointBoxes(cases[i], out, scratch);
         const std::vector<int> in = Coverage(cases[i]);
         const std::vector<int> drawn = Coverage(out);
         for (std::size_t p = 0; p < in.size(); ++p) {
@@ -46,5 +48,6 @@ TEST(DrawnArea, DisjointBoxesCoverTheInputOnce) {
         }
     }
     // Stacked bands of the same runs come back as one box.
-    EXPECT_EQ(DisjointBoxes({{2, 2, 10, 10}, {2, 4, 10, 8}}), (Boxes{{2, 2, 10, 10}}));
+    DisjointBoxes({{2, 2, 10, 10}, {2, 4, 10, 8}}, out, scratch);
+    EXPECT_EQ(out, (Boxes{{2, 2, 10, 10}}));
 }

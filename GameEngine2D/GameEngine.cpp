@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -62,19 +63,29 @@ void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, 
 // from the window system: during a slow frame a burst of typing or a held
 // key would lose input. While the loop runs, every event SDL makes passes
 // this filter into a queue without a limit instead.
+//
+// SDL also runs the filter from its SIGINT/SIGTERM handler, with a quit
+// event, at any point of the main thread, even inside malloc or inside this
+// queue's own push or pop. A quit therefore only raises a flag: the filter
+// must neither allocate nor touch the queue then.
 class HeldEvents {
 public:
     // Setting a filter empties SDL's queue: what is queued is taken along.
     HeldEvents() : previous_(SDL_GetEventFilter()) {
         TakeQueued();
-        current_ = this;
+        current_.store(this);
         SDL_SetEventFilter(&HeldEvents::Keep);
     }
     ~HeldEvents() {
         TakeQueued();
         SDL_SetEventFilter(previous_);
-        current_ = nullptr;
+        current_.store(nullptr);
         // What the loop did not take stays for whoever polls next.
+        if (quitRequested_.exchange(false)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            events_.push_back(quit);
+        }
         for (SDL_Event& event : events_) {
             if (SDL_PushEvent(&event) != 0) break;
         }
@@ -92,20 +103,31 @@ public:
         return true;
     }
 
+    // A quit the window system or a signal asked for since the last call.
+    bool TakeQuit() { return quitRequested_.exchange(false); }
+
 private:
     void TakeQueued() {
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) events_.push_back(event);
     }
     static int Keep(const SDL_Event* event) {
-        if (current_ == nullptr) return 1;
-        current_->events_.push_back(*event);
+        HeldEvents* held = current_.load();
+        if (held == nullptr) return 1;
+        if (event->type == SDL_QUIT) {
+            held->quitRequested_.store(true);
+            return 0;
+        }
+        held->events_.push_back(*event);
         return 0;
     }
 
-    static inline HeldEvents* current_ = nullptr;
+    static_assert(std::atomic<HeldEvents*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                  "read from a signal handler");
+    static inline std::atomic<HeldEvents*> current_{nullptr};
     SDL_EventFilter previous_;
     std::deque<SDL_Event> events_;
+    std::atomic<bool> quitRequested_{false};
 };
 
 }  // namespace
@@ -232,6 +254,7 @@ void GameEngine::Run() {
                 }
                 eventManager_->HandleEvent(event);
             }
+            if (held.TakeQuit()) running_ = false;
             eventManager_->DispatchFrame();
             if (!running_) break;
 

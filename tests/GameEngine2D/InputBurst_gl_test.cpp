@@ -1,11 +1,16 @@
 // Input that reaches the window while a frame is busy: more events than SDL's
 // own queue holds arrive at one pump, sent to the real window through the X
 // server, and every one of them must reach the engine's dispatch in order.
+// And a quit signal, which SDL handles by running the loop's event filter
+// inside the signal handler.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "GameEngine2D/GameEngine.h"
@@ -26,6 +31,24 @@ bool IsKeyPress(GameEngine2D::EventType kind) { return kind == GameEngine2D::Eve
 #include <X11/keysym.h>
 
 using namespace GameEngine2D;
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (g_counting.load()) g_allocations.fetch_add(1);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,5 +115,34 @@ TEST(InputBurst, KeysArrivingDuringOneFrameAreAllDispatchedInOrder) {
     for (int i = 0; i < Presses; ++i) expected += i % 2 == 0 ? 'a' : 'b';
     EXPECT_EQ(typed, expected);
     engine->EventManager()->RemoveInputHandler(handler);
+    engine->Close();
+}
+
+// A signal handler may interrupt the main thread inside malloc or inside the
+// loop's own queue: a quit signal must end the loop without allocating.
+TEST(InputBurst, QuitSignalsEndTheLoopWithoutAllocatingInTheHandler) {
+    REQUIRE_DISPLAY();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto engine = std::make_unique<GameEngine>(VideoSettings(Common::Point2D(64, 48), 32, false, false, 4096),
+                                               "Vistrel", false);
+    GlTest::PinGlDriver();
+    int frames = 0;
+    int allocated = -1;
+    engine->AddScene(std::make_shared<FrameScene>(engine.get(), [&](int frame) {
+        frames = frame;
+        if (frame == 2) {
+            g_allocations.store(0);
+            g_counting.store(true);
+            // SDL sets its handler again each time; enough signals to fill
+            // more than one block of a queue.
+            for (int i = 0; i < 64; ++i) std::raise(SIGTERM);
+            g_counting.store(false);
+            allocated = g_allocations.load();
+        }
+        if (frame >= 50) engine->Stop();
+    }));
+    engine->Run();
+    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(frames, 2);
     engine->Close();
 }

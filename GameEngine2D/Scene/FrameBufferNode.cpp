@@ -45,6 +45,7 @@ void FrameBufferNode::Render(GameEngine& engine) {
         for (int i = 0; i < TargetCount(); ++i) {
             if (beforeRender_) beforeRender_(i);
             if (active_) {
+                renderer.SetFboDepthTested(depthTested_);
                 renderer.BeginFbo(fbo, clearFlag_, size_, clearColor_, i);
                 roots_[static_cast<size_t>(i)]->Update(engine);
                 if (afterRender_) afterRender_(engine, i);

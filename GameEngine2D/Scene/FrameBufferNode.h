@@ -39,6 +39,10 @@ public:
     virtual bool ClearFlag() const { return clearFlag_; }
     virtual void SetClearFlag(bool clear) { clearFlag_ = clear; }
     virtual void SetClearColor(Common::Color color) { clearColor_ = color; }
+    // Off for passes where no fragment could fail the depth test: they skip
+    // its cost (see Engine::SetFboDepthTested).
+    virtual bool DepthTested() const { return depthTested_; }
+    virtual void SetDepthTested(bool tested) { depthTested_ = tested; }
     // Throws Common::IllegalArgument for an index outside the targets.
     virtual std::shared_ptr<EmptyNode> Root(int index) const;
     // Every target in index order: beforeRender always; while active the
@@ -54,6 +58,7 @@ public:
 private:
     std::shared_ptr<FboIDs> fbo_;
     bool clearFlag_ = false;
+    bool depthTested_ = true;
     Common::Color clearColor_{0, 0, 0, 0};
     BeforeRender beforeRender_;
     AfterRender afterRender_;

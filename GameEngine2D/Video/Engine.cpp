@@ -166,7 +166,8 @@ Engine::Engine(const VideoSettings& settings, const std::string& caption, GameEn
 
     MyLog::Info("Setting Default Surface Settings");
     glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
+    depthTest_ = true;
+    ApplyDepthTest();
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     SetCullFace(true);
@@ -251,7 +252,8 @@ void Engine::Dispose() {
 void Engine::ShowCursor(bool show) { SDL_ShowCursor(show ? 1 : 0); }
 
 void Engine::Set2DView(const Point3D& eye, const Point3D& center, const Point3D& up, Point2D viewport) {
-    glDisable(GL_DEPTH_TEST);
+    depthTest_ = false;
+    ApplyDepthTest();
     glViewport(0, 0, ToInt(viewport.x), ToInt(viewport.y));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -259,13 +261,14 @@ void Engine::Set2DView(const Point3D& eye, const Point3D& center, const Point3D&
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     LookAt(eye, center, up.X(), up.Y(), up.Z());
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!DepthFree()) glClear(GL_DEPTH_BUFFER_BIT);
     EnableLighting(false);
     glShadeModel(GL_SMOOTH);
 }
 
 void Engine::Set3DView(const Point3D& eye, const Point3D& center, const Point3D& up, Point2D viewport) {
-    glEnable(GL_DEPTH_TEST);
+    depthTest_ = true;
+    ApplyDepthTest();
     glViewport(0, 0, ToInt(viewport.x), ToInt(viewport.y));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -273,7 +276,7 @@ void Engine::Set3DView(const Point3D& eye, const Point3D& center, const Point3D&
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     LookAt(eye, center, up.X(), -up.Y(), up.Z());
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!DepthFree()) glClear(GL_DEPTH_BUFFER_BIT);
     glShadeModel(GL_SMOOTH);
     EnableLighting(lightsOn_ > 0);
 }
@@ -295,10 +298,11 @@ void Engine::BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Point2D si
         boundFbo_ = fbo;
     }
     ApplyDiscard();
+    ApplyDepthTest();
     glDrawBuffer(static_cast<GLenum>(GL_COLOR_ATTACHMENT0_EXT + attachment));
     if (clear) {
         ClearColorOf(clearColor);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(DepthFree() ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 }
 
@@ -306,7 +310,9 @@ void Engine::EndFbo(const std::shared_ptr<FboIDs>&) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     boundFbo_.reset();
     fboDiscarded_ = false;
+    fboDepthFree_ = false;
     ApplyDiscard();
+    ApplyDepthTest();
 }
 
 void Engine::SetWindowDiscarded(bool discarded) {
@@ -315,6 +321,16 @@ void Engine::SetWindowDiscarded(bool discarded) {
 }
 
 void Engine::DiscardFboPass() { fboDiscarded_ = true; }
+
+void Engine::SetFboDepthTested(bool tested) { fboDepthFree_ = !tested; }
+
+void Engine::ApplyDepthTest() {
+    if (depthTest_ && !DepthFree()) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
 
 void Engine::ApplyDiscard() {
     // Rasteriser discard drops clears and primitives alike, before any

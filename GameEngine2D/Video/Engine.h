@@ -193,6 +193,12 @@ public:
     // The frame-buffer pass about to begin changes no pixel of its targets,
     // up to the next EndFbo.
     virtual void DiscardFboPass();
+    // Whether the frame-buffer passes from the next BeginFbo up to the next
+    // EndFbo test depth. Untested, depth is neither cleared, tested nor
+    // written (the targets' depth stays as it was), and the test is back as
+    // the views set it after EndFbo; for passes where no fragment could fail
+    // the test, as flat planes drawn back to front.
+    virtual void SetFboDepthTested(bool tested);
 
 protected:
     // An engine without window or GL calls of its own, for engines that
@@ -209,6 +215,9 @@ private:
     void CreateParts();
     // Switches the driver's discarding to what the bound target wants.
     void ApplyDiscard();
+    bool DepthFree() const { return boundFbo_ && fboDepthFree_; }
+    // The depth test as the views want it, off in a depth-free pass.
+    void ApplyDepthTest();
 
     GameEngine* gameEngine_;
     VideoSettings settings_;
@@ -228,6 +237,8 @@ private:
     bool windowDiscarded_ = false;
     bool fboDiscarded_ = false;
     bool discarding_ = false;
+    bool depthTest_ = true;
+    bool fboDepthFree_ = false;
 };
 
 }  // namespace GameEngine2D

@@ -44,6 +44,21 @@ const MeshCorners& CornersOf(std::optional<MeshCorners>& cache, const GameEngine
     return *cache;
 }
 
+}  // namespace
+
+bool IsFlatQuad(const GameEngine2D::MeshData& mesh) {
+    const GameEngine2D::VboIDs& vbos = mesh.GetVboIds();
+    if (vbos.vertexCount <= 0 || vbos.vertexCount > 6) return false;
+    const std::vector<float> positions = ReadBuffer(vbos.vertexVbo, vbos.vertexCount);
+    if (positions.empty()) return false;
+    for (std::size_t i = 2; i < positions.size(); i += 3) {
+        if (positions[i] != 0.0f) return false;
+    }
+    return true;
+}
+
+namespace {
+
 // Model-view-projection and viewport as the next draw uses them.
 struct Projection {
     std::array<double, 16> mvp{};

@@ -61,6 +61,10 @@ struct MeshCorners {
     std::vector<float> texCoords;  // s, t, r per vertex; empty without
 };
 
+// Whether a mesh is at most one quad with every vertex at z 0: placed
+// anywhere, it covers each pixel once, so it can never hide itself.
+bool IsFlatQuad(const GameEngine2D::MeshData& mesh);
+
 // A mesh node that adds the box its vertices land in to an area each time
 // it is drawn.
 class MeasuredMeshNode : public GameEngine2D::StaticMeshNode {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "visualiser/System/Screen.h"
 
 #include "Common/Error.h"
@@ -93,7 +94,11 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     // Outside where the visual drew, its target is transparent: the planes
     // showing it draw only over that part.
     visualArea_ = std::make_shared<DrawnArea>();
-    if (auto plane = std::dynamic_pointer_cast<FBdPlane>(visual)) plane->MeasureDrawnArea(visualArea_);
+    if (auto plane = std::dynamic_pointer_cast<FBdPlane>(visual)) {
+        plane->MeasureDrawnArea(visualArea_);
+        // One flat plane hides nothing: the pass needs no depth test.
+        visualFbo_->SetDepthTested(!plane->DrawsOneFlatPlane());
+    }
     const auto made = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
     visualPlane_ = std::make_shared<ClippedMeshNode>(made->Name(), made->Mesh(), visualArea_);
     PlaceBase(*visualPlane_, Point3D(0.0f, 0.0f, 10.0f));
@@ -116,6 +121,8 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischFbo_->Root(0)->AddChild(visualPlane_, true);
     wischFbo_->Root(1)->AddChild(wischPlane1_, true);
     wischFbo_->Root(1)->AddChild(visualPlane_, true);
+    smearPlanesFlat_ = IsFlatQuad(*wischPlane1_->Mesh()) && IsFlatQuad(*wischPlane2_->Mesh()) &&
+                       IsFlatQuad(*visualPlane_->Mesh());
 
     wischModFbo_ = scene.CreateFBO("fboWischModNode", screenSize_, 1);
     wischModFbo_->SetSize(screenSize_);
@@ -125,6 +132,10 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischModFbo_->Root(0)->AddChild(wischPlane1_, true);
     wischModFbo_->Root(0)->AddChild(wischPlane2_, true);
     wischModFbo_->Root(0)->AddChild(picturePlane_, true);
+    // The smear, then the picture five units nearer, both placed and turned
+    // alike: nothing in this pass can fail the depth test.
+    wischModFbo_->SetDepthTested(!(IsFlatQuad(*wischPlane1_->Mesh()) && IsFlatQuad(*wischPlane2_->Mesh()) &&
+                                   IsFlatQuad(*picturePlane_->Mesh())));
 
     wischModTexture_ = factory.CreateTextureFromSurface(Target(*wischModFbo_, 0), "screenTexWischModded");
     wischModPlane_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 5.0f));
@@ -236,6 +247,11 @@ void Screen::OnBeforeFboWischUpdate(int index) {
     Blend(old, GetWischBlend());
     Blend(*visualPlane_, GetVisualBlend());
     visualPlane_->SetAlpha(ScreenMath::AlphaOf(GetVisualVis().y));
+    // The old picture, then the visual over it: while both face the viewer
+    // in that order, the depth test rejects nothing and is left out.
+    wischFbo_->SetDepthTested(!(smearPlanesFlat_ && ScreenMath::DrawnBackToFront(old.Rotation(), old.Position().Z(),
+                                                                                 visualPlane_->Rotation(),
+                                                                                 visualPlane_->Position().Z())));
 }
 
 void Screen::OnBeforeFboWischModUpdate(int) {

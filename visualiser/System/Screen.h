@@ -113,6 +113,8 @@ private:
     std::shared_ptr<GameEngine2D::FrameBufferNode> wischModFbo_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> picturePlane_;
     bool wischToggle_ = false;
+    // Every plane of the smear pass is one flat quad.
+    bool smearPlanesFlat_ = false;
     std::shared_ptr<DrawnArea> visualArea_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> visualPlane_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischPlane1_;

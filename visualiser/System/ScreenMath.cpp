@@ -64,6 +64,19 @@ SmearTransform ScreenMath::SmearStep(const Point3D& basePosition, const Point3D&
     return t;
 }
 
+namespace {
+
+bool FacesViewer(const Point3D& rotation) {
+    return std::fmod(rotation.X(), 180.0f) == 0.0f && std::fmod(rotation.Y(), 180.0f) == 0.0f;
+}
+
+}  // namespace
+
+bool ScreenMath::DrawnBackToFront(const Point3D& backRotation, float backZ, const Point3D& frontRotation,
+                                  float frontZ) {
+    return FacesViewer(backRotation) && FacesViewer(frontRotation) && frontZ >= backZ + 2.0f;
+}
+
 int32_t ScreenMath::AlphaOf(float v) { return Common::Helper::ToIntSaturated(static_cast<double>(v * 255.0f)); }
 
 Point3D ScreenMath::VideoScale(const Common::Point2D& videoScale, const Common::Point2D& screenSize) {

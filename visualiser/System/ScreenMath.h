@@ -59,6 +59,14 @@ public:
                                     const Common::Point3D& baseScale, const Common::Vector3& wischPosition,
                                     const Common::Vector3& wischRotate, const Common::Vector3& wischScale,
                                     const SmearFactors& factors);
+    // Whether two flat planes (meshes at z 0), the first turned by
+    // backRotation at backZ and drawn first, the second turned by
+    // frontRotation at frontZ, pass a frame-buffer pass's depth test with every
+    // fragment: both face the viewer (turned about x and y by whole half turns
+    // only) and the second lies at least two units nearer (larger z). The
+    // margin covers whole-number positions and the rounding of half turns.
+    static bool DrawnBackToFront(const Common::Point3D& backRotation, float backZ,
+                                 const Common::Point3D& frontRotation, float frontZ);
     // Whether smear target i renders in a frame of the given toggle: exactly
     // one of the two does, alternating frame by frame.
     static bool SmearTargetActive(int target, bool toggle) { return target == 0 ? toggle : !toggle; }

@@ -246,6 +246,11 @@ void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area) {
     if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) measured->SetArea(std::move(area));
 }
 
+bool FBdPlane::DrawsOneFlatPlane() const {
+    return ChildCount() == 1 && Child(0) == visualPlane_ && visualPlane_->ChildCount() == 0 &&
+           IsFlatQuad(*visualPlane_->Mesh());
+}
+
 void FBdPlane::OnShaderUniforms() {
     GameEngine2D::Engine& renderer = Renderer(scene_);
     renderer.SetUniform1i(shapeLocation_, 0);

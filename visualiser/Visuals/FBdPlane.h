@@ -70,6 +70,9 @@ public:
     // Where the plane lands in the target it is drawn into, added to area on
     // every draw (the screen clears it before that pass).
     void MeasureDrawnArea(std::shared_ptr<DrawnArea> area);
+    // Whether the pass it is drawn in gets nothing but its one flat plane,
+    // which can hide no fragment of its own.
+    bool DrawsOneFlatPlane() const;
     std::shared_ptr<GameEngine2D::Texture> GetShapeTexture() const { return shapeTexture_; }
     std::shared_ptr<GameEngine2D::Texture> GetTexCoordTexture() const { return texCoordTexture_; }
 

@@ -737,6 +737,52 @@ TEST_F(EngineGl, BeginFboBindsOnceAndStillSelectsAndClearsTheAttachment) {
     engine->GetFactory()->DeleteSurfaces(fbo.ids->colorTextures);
 }
 
+TEST_F(EngineGl, ADepthFreePassNeitherTestsNorClearsNorWritesDepth) {
+    TestFbo fbo = MakeFbo(*engine, 16, 16, 1);
+    // The views want the test on, as a 3D camera leaves it.
+    engine->Set3DView(Point3D(0, 0, 100), Point3D(0, 0, 0), Point3D(0, 1, 0), Point2D(W, H));
+    auto quad = [&](float z, Color color) {
+        engine->PushTransform(Point3D(0, 0, z), std::nullopt, std::nullopt);
+        engine->DrawQuad(Point2D(8, 8), color);
+        engine->PopTransform();
+    };
+    auto corner = [&] {
+        int w = 0, h = 0;
+        const auto texels = GlTest::Texels(fbo.ids->colorTextures->GetSurfaces()[0]->GetGlTextureId(), w, h);
+        return GlTest::TexelAt(texels, w, 1, 14);
+    };
+    const Color red(255, 0, 0, 255), green(0, 255, 0, 255);
+
+    // Tested: the far quad after the near one stays hidden.
+    engine->BeginFbo(fbo.ids, true, Point2D(16, 16), Color(0, 0, 0, 255), 0);
+    quad(50, red);
+    quad(10, green);
+    engine->EndFbo(fbo.ids);
+    EXPECT_EQ(corner(), (GlTest::Rgba{255, 0, 0, 255}));
+
+    // Depth-free: drawn in order; the near quad's depth from before stays.
+    engine->SetFboDepthTested(false);
+    engine->BeginFbo(fbo.ids, true, Point2D(16, 16), Color(0, 0, 0, 255), 0);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    quad(10, green);
+    quad(90, red);
+    quad(10, green);
+    engine->EndFbo(fbo.ids);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(corner(), (GlTest::Rgba{0, 255, 0, 255}));
+
+    // Tested again, without a clear: the depth is the first pass's.
+    engine->BeginFbo(fbo.ids, false, Point2D(16, 16), Color(0, 0, 0, 255), 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    quad(30, Color(0, 0, 255, 255));
+    engine->EndFbo(fbo.ids);
+    EXPECT_EQ(corner(), (GlTest::Rgba{0, 255, 0, 255}));
+
+    glDeleteFramebuffersEXT(1, &fbo.ids->fboId);
+    glDeleteRenderbuffersEXT(1, &fbo.depth);
+    engine->GetFactory()->DeleteSurfaces(fbo.ids->colorTextures);
+}
+
 TEST_F(EngineGl, CurrentScreenIsTightBottomUpAndInTheAskedOrder) {
     Begin2D(Color(10, 20, 30, 255));
     engine->PushTransform(Point3D(0, H - 2, 0), std::nullopt, std::nullopt);

@@ -121,6 +121,31 @@ TEST(ScreenMath, SmearStepMovesTurnsAndScalesThePreviousSmear) {
     EXPECT_FLOAT_EQ(t.scale.Z(), 1.0f);
 }
 
+TEST(ScreenMath, PlanesFacingTheViewerBackToFrontNeedNoDepthTest) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Point3D back;
+        float backZ;
+        Point3D front;
+        float frontZ;
+        bool free;
+    };
+    const Case cases[] = {
+        {Point3D(0, 180, 180), 5, Point3D(0, 180, 180), 10, true},     // the smear as it starts
+        {Point3D(180, -360, 37.5f), 5, Point3D(0, 540, -3), 7, true},  // half turns about x and y, any about z
+        {Point3D(0, 180, 180), 8.5f, Point3D(0, 180, 180), 10, false}, // closer than the margin
+        {Point3D(0, 180, 180), 12, Point3D(0, 180, 180), 10, false},   // the first lies in front
+        {Point3D(1, 180, 0), 5, Point3D(0, 180, 0), 10, false},        // tilted about x
+        {Point3D(0, 180, 0), 5, Point3D(0, 179.5f, 0), 10, false},     // tilted about y
+        {Point3D(0, 180, 0), nan, Point3D(0, 180, 0), 10, false},
+        {Point3D(nan, 180, 0), 5, Point3D(0, 180, 0), 10, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenMath::DrawnBackToFront(c.back, c.backZ, c.front, c.frontZ), c.free)
+            << c.back.X() << " " << c.back.Y() << " " << c.backZ << " / " << c.front.Y() << " " << c.frontZ;
+    }
+}
+
 TEST(ScreenMath, ExactlyOneSmearTargetPerFrameAlternating) {
     bool toggle = false;
     for (int frame = 0; frame < 4; ++frame) {

@@ -232,6 +232,29 @@ TEST_F(ScreenGl, SmearStyleItemsFillTheSmearTargets) {
     EXPECT_TRUE(log.PrintedEndsWith("VisualBlend, invalid Values"));
 }
 
+TEST_F(ScreenGl, PassesWhereNothingCanBeHiddenLeaveTheDepthTestOut) {
+    SetBands(0.5f);
+    OneColouredDot(Vector3(1, 1, 1));
+    ScreenItem("VisualVis").AsSingle<Vector3>().SetValue(Vector3(1, 1, 0));
+    ScreenItem("WischVis").AsSingle<Vector3>().SetValue(Vector3(1, 0.9f, 0));
+    ScreenItem("WischRotate").AsSingle<Vector3>().SetValue(Vector3(0, 0, 1));
+    Frames(2);
+    EXPECT_FALSE(screen->GetVisualFbo()->DepthTested());
+    EXPECT_FALSE(screen->GetWischModFbo()->DepthTested());
+    EXPECT_FALSE(screen->GetWischFbo()->DepthTested());
+
+    // The old smear tipped over may lie in front of the visual.
+    ScreenItem("WischRotate").AsSingle<Vector3>().SetValue(Vector3(20, 0, 1));
+    Frames(1);
+    EXPECT_TRUE(screen->GetWischFbo()->DepthTested());
+    // So may one moved towards the viewer.
+    ScreenItem("WischRotate").AsSingle<Vector3>().SetValue(Vector3(0, 0, 1));
+    ScreenItem("WischPosition").AsSingle<Vector3>().SetValue(Vector3(0, 0, 8));
+    Frames(1);
+    EXPECT_TRUE(screen->GetWischFbo()->DepthTested());
+    EXPECT_FALSE(screen->GetWischModFbo()->DepthTested());
+}
+
 TEST_F(ScreenGl, AClearPictureOverTheSmearIsLeftOutWithoutChangingAPixel) {
     SetBands(0.5f);
     OneColouredDot(Vector3(1, 0.5f, 0.25f));

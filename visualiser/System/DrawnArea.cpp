@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "GameEngine2D/GameEngine.h"
 #include "GameEngine2D/Video/Data/MeshData.h"
 #include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/Surface.h"
+#include "GameEngine2D/Video/Surfaces.h"
 #include "GameEngine2D/Video/Texture.h"
 
 namespace Vistrel {
@@ -366,7 +369,82 @@ void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std
     }
 }
 
+unsigned ClippedMeshNode::TexelForPixelTexture() {
+    if (Shader() || Integer(GL_CURRENT_PROGRAM) != 0) return 0;
+    const auto& textures = Mesh()->GetMaterial()->GetTextures();
+    if (textures.size() != 1 || !textures.front() || !textures.front()->GetSurfaces()) return 0;
+    const auto& tiles = textures.front()->GetSurfaces()->GetSurfaces();
+    if (tiles.size() != 1 || !tiles.front()) return 0;
+    const GLuint name = tiles.front()->GetGlTextureId();
+    const Common::Point2D size = tiles.front()->GetSize();
+    if (name == 0 || !(size.x >= 1.0f) || !(size.y >= 1.0f)) return 0;
+    glActiveTexture(GL_TEXTURE0);
+    GLfloat matrix[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i) {
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return 0;
+    }
+    TextureToMesh map;
+    if (!map.Fit(CornersOf(corners_, *Mesh()))) return 0;
+    const Projection projection;
+    double x[4];
+    double y[4];
+    int i = 0;
+    for (const auto& [s, t] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
+        double p[3];
+        for (int k = 0; k < 3; ++k) p[k] = map.origin[k] + map.perS[k] * s + map.perT[k] * t;
+        if (!projection.ToWindow(p[0], p[1], p[2], x[i], y[i])) return 0;
+        ++i;
+    }
+    // Texel steps of exactly one pixel along the window's axes (either way
+    // round), no perspective, and texel centres on pixel centres.
+    constexpr double Tolerance = 1e-3;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= Tolerance; };
+    const auto whole = [&](double a) { return near(a, std::round(a)); };
+    const double w = size.x;
+    const double h = size.y;
+    if (!near(std::fabs(x[1] - x[0]), w) || !near(y[1], y[0]) || !near(x[2], x[0]) ||
+        !near(std::fabs(y[2] - y[0]), h) || !near(x[3], x[1] + x[2] - x[0]) || !near(y[3], y[1] + y[2] - y[0]) ||
+        !whole(x[0]) || !whole(y[0])) {
+        return 0;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint minFilter = 0;
+    GLint magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return minFilter == GL_LINEAR && magFilter == GL_LINEAR ? name : 0;
+}
+
 void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
+    const GLuint exact = TexelForPixelTexture();
+    texelForPixel_ = exact != 0;
+    if (exact == 0) {
+        DrawClipped(engine);
+        return;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    const auto filter = [&](GLint f) {
+        glBindTexture(GL_TEXTURE_2D, exact);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    };
+    filter(GL_NEAREST);
+    try {
+        DrawClipped(engine);
+    } catch (...) {
+        filter(GL_LINEAR);
+        throw;
+    }
+    filter(GL_LINEAR);
+}
+
+void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {
     if (!ScissorBoxes()) {
         StaticMeshNode::Draw(engine);
         return;

@@ -84,22 +84,32 @@ private:
 // drawn area. Where the texture's alpha is 0, a blend that drops a source of
 // alpha 0 and keeps the target leaves every pixel as it was: only the pixels
 // the area can reach are drawn (scissored), which gives the same picture.
-// Any other state draws the whole mesh.
+// Any other state, or no area, draws the whole mesh.
+// Where its texture lands texel for pixel (each texel centre on a pixel
+// centre), the linear filter weighs nothing but the texel under the pixel:
+// the texture is then sampled nearest, the same pixels for less work.
 class ClippedMeshNode : public GameEngine2D::StaticMeshNode {
 public:
     ClippedMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh,
                     std::shared_ptr<const DrawnArea> area);
     void Draw(GameEngine2D::GameEngine& engine) override;
+    // Whether the last draw sampled nearest, texel for pixel.
+    bool DrewTexelForPixel() const { return texelForPixel_; }
 
 private:
     // Fills drawBoxes_ with disjoint window boxes (x0, y0, x1, y1) to draw
     // in; false when the whole mesh must be drawn.
     bool ScissorBoxes();
+    // The GL name of the one texture when the fixed pipeline samples it
+    // linearly, texel for pixel, with the current matrices; else 0.
+    unsigned TexelForPixelTexture();
+    void DrawClipped(GameEngine2D::GameEngine& engine);
 
     std::shared_ptr<const DrawnArea> area_;
     std::optional<MeshCorners> corners_;
     std::vector<std::array<int, 4>> drawBoxes_;
     BoxScratch scratch_;
+    bool texelForPixel_ = false;
 };
 
 }  // namespace Vistrel

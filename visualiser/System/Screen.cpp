@@ -99,9 +99,7 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
         // One flat plane hides nothing: the pass needs no depth test.
         visualFbo_->SetDepthTested(!plane->DrawsOneFlatPlane());
     }
-    const auto made = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
-    visualPlane_ = std::make_shared<ClippedMeshNode>(made->Name(), made->Mesh(), visualArea_);
-    PlaceBase(*visualPlane_, Point3D(0.0f, 0.0f, 10.0f));
+    visualPlane_ = TargetPlane(Point3D(0.0f, 0.0f, 10.0f), visualArea_);
     ShowTexture(*visualPlane_, visualTexture_);
 
     wischFbo_ = scene.CreateFBO("fboWisch1Node", screenSize_, 2);
@@ -111,10 +109,10 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboWischUpdate(i); });
 
     wischTexture1_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 0), "screenTexWisch1");
-    wischPlane1_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 5.0f));
+    wischPlane1_ = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);
     ShowTexture(*wischPlane1_, wischTexture1_);
     wischTexture2_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 1), "screenTexWisch2");
-    wischPlane2_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
+    wischPlane2_ = TargetPlane(Point3D(0.0f, 0.0f, 0.0f), nullptr);
     ShowTexture(*wischPlane2_, wischTexture2_);
 
     wischFbo_->Root(0)->AddChild(wischPlane2_, true);
@@ -138,7 +136,7 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
                                    IsFlatQuad(*picturePlane_->Mesh())));
 
     wischModTexture_ = factory.CreateTextureFromSurface(Target(*wischModFbo_, 0), "screenTexWischModded");
-    wischModPlane_ = Plane(PlaneC, Point3D(0.0f, 0.0f, 5.0f));
+    wischModPlane_ = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);
     ShowTexture(*wischModPlane_, wischModTexture_);
 
     camera2D_ = nodes.CreateCamera("screen2DCam", Point3D(0.0f, 0.0f, 50.0f), Point3D(0.0f, 0.0f, 0.0f), true);
@@ -169,6 +167,14 @@ std::shared_ptr<StaticMeshNode> Screen::Plane(const std::string& file, const Poi
     if (made.empty()) throw Common::Error("no mesh in " + file);
     PlaceBase(*made.front(), offset);
     return made.front();
+}
+
+std::shared_ptr<StaticMeshNode> Screen::TargetPlane(const Point3D& offset, std::shared_ptr<const DrawnArea> area) {
+    // Drawn whole where no area is known; texel for pixel whenever it lands so.
+    const auto made = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
+    auto plane = std::make_shared<ClippedMeshNode>(made->Name(), made->Mesh(), std::move(area));
+    PlaceBase(*plane, offset);
+    return plane;
 }
 
 void Screen::PlaceBase(GameEngine2D::Node& node, const Point3D& offset) const {

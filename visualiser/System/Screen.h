@@ -95,6 +95,9 @@ protected:
 
 private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> Plane(const std::string& file, const Common::Point3D& position);
+    // A plane showing a window-sized target.
+    std::shared_ptr<GameEngine2D::StaticMeshNode> TargetPlane(const Common::Point3D& offset,
+                                                              std::shared_ptr<const DrawnArea> area);
     void PlaceBase(GameEngine2D::Node& node, const Common::Point3D& offset) const;
     void Blend(GameEngine2D::Node& node, const Common::Vector3& v);
     void Blend(GameEngine2D::Node& node, BlendPair pair);

@@ -1,0 +1,101 @@
+// A target plane that lands texel for pixel samples its texture nearest
+// instead of linearly: drawn both ways into frame buffers of several sizes,
+// a noisy texture must give the same pixels, and a plane half a pixel off
+// or a little larger must keep the linear filter.
+
+#include "visualiser/System/DrawnArea.h"
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/NodeFactory.h"
+#include "GameEngine2D/Scene/StaticMeshNode.h"
+#include "GameEngine2D/Video/Data/MeshData.h"
+#include "GameEngine2D/Video/Data/_common.h"
+#include "GameEngine2D/Video/Engine.h"
+#include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/Material.h"
+#include "GameEngine2D/Video/Surface.h"
+#include "GameEngine2D/Video/Surfaces.h"
+#include "GameEngine2D/Video/Texture.h"
+#include "../Visuals/VisualGlSupport.h"
+
+using Common::Point2D;
+using Common::Point3D;
+using namespace Vistrel;
+
+namespace {
+
+class DrawnAreaGl : public VisualGl::Fixture {};
+
+std::vector<uint8_t> TargetTexels(const GameEngine2D::FrameBufferNode& fbo, std::size_t index) {
+    const auto id = fbo.Fbo()->colorTextures->GetSurfaces().at(index)->GetGlTextureId();
+    int width = 0;
+    int height = 0;
+    return GlTest::Texels(id, width, height);
+}
+
+}  // namespace
+
+TEST_F(DrawnAreaGl, APlaneTexelForPixelGivesTheLinearFiltersPixels) {
+    struct Case {
+        int w, h;
+        float shift, grow;
+        bool nearest;
+    };
+    const Case cases[] = {
+        {900, 600, 0.0f, 0.0f, true},  {1280, 720, 0.0f, 0.0f, true}, {640, 480, 0.0f, 0.0f, true},
+        {333, 77, 0.0f, 0.0f, true},   {64, 64, 0.5f, 0.0f, false},   {64, 64, 0.0f, 0.5f, false},
+    };
+    GameEngine2D::Factory& factory = *engine->Video()->GetFactory();
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", shift " + std::to_string(c.shift) +
+                     ", grow " + std::to_string(c.grow));
+        const Point2D size(static_cast<float>(c.w), static_cast<float>(c.h));
+        const auto surfaces = factory.CreateEmptyTextures("noise", size, 1);
+        std::vector<uint8_t> noise(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4u);
+        for (auto& byte : noise) byte = static_cast<uint8_t>(random());
+        glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, c.w, c.h, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+        const auto texture = factory.CreateTextureFromSurface(surfaces->GetSurfaces().front(), "noiseTex");
+
+        const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
+        ASSERT_FALSE(made.empty());
+        const auto linear = made.front();
+        linear->Mesh()->GetMaterial()->SetTexture(texture, 0);
+        const auto exact = std::make_shared<ClippedMeshNode>(linear->Name(), linear->Mesh(), nullptr);
+        for (GameEngine2D::StaticMeshNode* node : {linear.get(), static_cast<GameEngine2D::StaticMeshNode*>(exact.get())}) {
+            // As the screen places its planes; modulated by a vertex alpha.
+            node->SetPosition(Point3D(size.x / 2.0f + c.shift, size.y / 2.0f, 5.0f));
+            node->SetRotation(Point3D(0.0f, 180.0f, 180.0f));
+            node->SetScale(Point3D(size.x / 2.0f + c.grow, size.y / 2.0f, 1.0f));
+            node->SetAlpha(200);
+        }
+        const auto fbo = scene->CreateFBO("both" + std::to_string(&c - cases), size, 2);
+        fbo->SetClearFlag(true);
+        fbo->SetClearColor(Common::Color(10, 20, 30, 255));
+        fbo->Root(0)->AddChild(linear, true);
+        fbo->Root(1)->AddChild(exact, true);
+        fbo->Render(*engine);
+
+        EXPECT_EQ(exact->DrewTexelForPixel(), c.nearest);
+        const auto expected = TargetTexels(*fbo, 0);
+        EXPECT_EQ(TargetTexels(*fbo, 1), expected);
+        // The texture is left filtering linearly.
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(filter, GL_LINEAR);
+        fbo->SetActive(false);
+    }
+}

@@ -1,5 +1,7 @@
 #include "visualiser/Visuals/FBdPlane.h"
 
+#include <optional>
+
 #include "Common/Error.h"
 #include "Common/Helper.h"
 #include "Common/MyLog.h"
@@ -22,6 +24,7 @@
 #include "visualiser/System/ApplicationShaders.h"
 #include "visualiser/System/DrawnArea.h"
 #include "visualiser/System/PhyWorld.h"
+#include "visualiser/System/ScreenMath.h"
 #include "visualiser/Visuals/FBdDots.h"
 
 namespace Vistrel {
@@ -227,6 +230,7 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         dotFbo_->SetClearColor(Color(0, 0, 0, 0));
         dots_->SetVisible(true);
         dots_->Run(memory, shapeSpriteTexture_, GetUsePhysic().x);
+        dotFbo_->SetDepthTested(!DotsHideNothing());
     } else {
         dotFbo_->SetClearColor(Color(0, 0, 0, 255));
         dots_->PrepareRunTexCoord(memory, texCoordSpriteTexture_);
@@ -244,6 +248,24 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
 void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area) {
     // Only the plane draws in the pass the visual is shown by.
     if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) measured->SetArea(std::move(area));
+}
+
+bool FBdPlane::DotsHideNothing() const {
+    // Unturned pictures at one depth tie with each other, which the depth
+    // test lets through; the back plane comes after them, nearer.
+    if (dots_->Rotation().X() != 0.0f || dots_->Rotation().Y() != 0.0f) return false;
+    std::optional<float> z;
+    for (int i = 0; i < FBdDots::DotCount; ++i) {
+        const auto& dot = *dots_->GetDotNode(i);
+        if (!dot.IsVisible()) continue;
+        if (dot.Rotation().X() != 0.0f || dot.Rotation().Y() != 0.0f || dot.HasIntegerPosition()) return false;
+        if (z && dot.Position().Z() != *z) return false;
+        z = dot.Position().Z();
+    }
+    if (!backPlane_->IsVisible() || !z) return true;
+    return ScreenMath::DrawnBackToFront(Common::Point3D(0.0f, 0.0f, 0.0f), dots_->Position().Z() + *z,
+                                        backPlane_->Rotation(), backPlane_->Position().Z()) &&
+           IsFlatQuad(*backPlane_->Mesh());
 }
 
 bool FBdPlane::DrawsOneFlatPlane() const {

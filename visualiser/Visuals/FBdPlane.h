@@ -73,6 +73,8 @@ public:
     // Whether the pass it is drawn in gets nothing but its one flat plane,
     // which can hide no fragment of its own.
     bool DrawsOneFlatPlane() const;
+    // Whether nothing drawn in the dot pass can fail its depth test.
+    bool DotsHideNothing() const;
     std::shared_ptr<GameEngine2D::Texture> GetShapeTexture() const { return shapeTexture_; }
     std::shared_ptr<GameEngine2D::Texture> GetTexCoordTexture() const { return texCoordTexture_; }
 

@@ -233,6 +233,27 @@ TEST_F(FBdPlaneGl, BackBlendTypesReachTheBackPlane) {
     EXPECT_EQ(plane->GetBackBlendTypes().x, 8.0f);
 }
 
+TEST_F(FBdPlaneGl, TheDotPassTestsDepthOnlyWhereADotCouldBeHidden) {
+    Frames(1);
+    EXPECT_FALSE(plane->GetFbo()->DepthTested());
+    // One dot lifted out of the others' plane.
+    DotsArray("Position").SetValue(0, Vector3(50, 50, 3));
+    DotsArray("PositionDest").SetValue(0, Vector3(50, 50, 3));
+    Frames(1);
+    EXPECT_TRUE(plane->GetFbo()->DepthTested());
+    // All lifted alike, but up to the shown back plane.
+    DotsArray("Position").SetValues(std::make_shared<std::vector<Vector3>>(46, Vector3(50, 50, 3)));
+    DotsArray("PositionDest").SetValues(std::make_shared<std::vector<Vector3>>(46, Vector3(50, 50, 3)));
+    Frames(1);
+    EXPECT_FALSE(plane->GetFbo()->DepthTested());
+    DotItem("BackBlendTypes").SetValue(Vector3(6, 7, 255));
+    DotsArray("Position").SetValues(std::make_shared<std::vector<Vector3>>(46, Vector3(50, 50, 250)));
+    DotsArray("PositionDest").SetValues(std::make_shared<std::vector<Vector3>>(46, Vector3(50, 50, 250)));
+    Frames(1);
+    EXPECT_TRUE(plane->GetBackPlane()->IsVisible());
+    EXPECT_TRUE(plane->GetFbo()->DepthTested());
+}
+
 class FBdPlaneMissingGl : public VisualGl::Fixture {};
 
 TEST_F(FBdPlaneMissingGl, AMissingSpritePictureRaisesBeforeUse) {

@@ -29,10 +29,14 @@ void StaticMeshNode::Draw(GameEngine& engine) {
     const auto material = mesh_->GetMaterial();
     renderer->BindMaterial(material);
     if (shader_) renderer->UseProgram(shader_);
-    renderer->DrawVbo(mesh_->GetVboIds(), wireframe_ ? BasicShapeType::LineStrip : BasicShapeType::Triangles);
+    DrawBound(engine);
     if (shader_) renderer->UseProgram(nullptr);
     renderer->UnbindMaterial(material);
     if (twoSided_) renderer->SetCullFace(true);
+}
+
+void StaticMeshNode::DrawBound(GameEngine& engine) {
+    engine.Video()->DrawVbo(mesh_->GetVboIds(), wireframe_ ? BasicShapeType::LineStrip : BasicShapeType::Triangles);
 }
 
 }  // namespace GameEngine2D

@@ -27,6 +27,11 @@ public:
     // Line strips over the same buffers.
     virtual void SetWireframe(bool value) { wireframe_ = value; }
     virtual std::shared_ptr<MeshData> Mesh() const { return mesh_; }
+    bool IsWireframe() const { return wireframe_; }
+
+protected:
+    // The mesh itself, with its material bound and its shader in use.
+    virtual void DrawBound(GameEngine& engine);
 
 private:
     std::shared_ptr<MeshData> mesh_;

@@ -369,23 +369,24 @@ void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std
     }
 }
 
-unsigned ClippedMeshNode::TexelForPixelTexture() {
-    if (Shader() || Integer(GL_CURRENT_PROGRAM) != 0) return 0;
+ClippedMeshNode::TexelMap ClippedMeshNode::MapTexels() {
+    TexelMap none;
+    if (Shader() || Integer(GL_CURRENT_PROGRAM) != 0) return none;
     const auto& textures = Mesh()->GetMaterial()->GetTextures();
-    if (textures.size() != 1 || !textures.front() || !textures.front()->GetSurfaces()) return 0;
+    if (textures.size() != 1 || !textures.front() || !textures.front()->GetSurfaces()) return none;
     const auto& tiles = textures.front()->GetSurfaces()->GetSurfaces();
-    if (tiles.size() != 1 || !tiles.front()) return 0;
+    if (tiles.size() != 1 || !tiles.front()) return none;
     const GLuint name = tiles.front()->GetGlTextureId();
     const Common::Point2D size = tiles.front()->GetSize();
-    if (name == 0 || !(size.x >= 1.0f) || !(size.y >= 1.0f)) return 0;
+    if (name == 0 || !(size.x >= 1.0f) || !(size.y >= 1.0f)) return none;
     glActiveTexture(GL_TEXTURE0);
     GLfloat matrix[16];
     glGetFloatv(GL_TEXTURE_MATRIX, matrix);
     for (int i = 0; i < 16; ++i) {
-        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return 0;
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return none;
     }
     TextureToMesh map;
-    if (!map.Fit(CornersOf(corners_, *Mesh()))) return 0;
+    if (!map.Fit(CornersOf(corners_, *Mesh()))) return none;
     const Projection projection;
     double x[4];
     double y[4];
@@ -393,7 +394,7 @@ unsigned ClippedMeshNode::TexelForPixelTexture() {
     for (const auto& [s, t] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
         double p[3];
         for (int k = 0; k < 3; ++k) p[k] = map.origin[k] + map.perS[k] * s + map.perT[k] * t;
-        if (!projection.ToWindow(p[0], p[1], p[2], x[i], y[i])) return 0;
+        if (!projection.ToWindow(p[0], p[1], p[2], x[i], y[i])) return none;
         ++i;
     }
     // Texel steps of exactly one pixel along the window's axes (either way
@@ -406,8 +407,15 @@ unsigned ClippedMeshNode::TexelForPixelTexture() {
     if (!near(std::fabs(x[1] - x[0]), w) || !near(y[1], y[0]) || !near(x[2], x[0]) ||
         !near(std::fabs(y[2] - y[0]), h) || !near(x[3], x[1] + x[2] - x[0]) || !near(y[3], y[1] + y[2] - y[0]) ||
         !whole(x[0]) || !whole(y[0])) {
-        return 0;
+        return none;
     }
+    TexelMap texels;
+    texels.texture = name;
+    texels.x0 = static_cast<int>(std::lround(x[0]));
+    texels.y0 = static_cast<int>(std::lround(y[0]));
+    texels.width = static_cast<int>(std::lround(w));
+    texels.height = static_cast<int>(std::lround(h));
+    texels.upright = x[1] > x[0] && y[2] > y[0];
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -416,12 +424,15 @@ unsigned ClippedMeshNode::TexelForPixelTexture() {
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    return minFilter == GL_LINEAR && magFilter == GL_LINEAR ? name : 0;
+    texels.linear = minFilter == GL_LINEAR && magFilter == GL_LINEAR;
+    return texels;
 }
 
 void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
-    const GLuint exact = TexelForPixelTexture();
+    texels_ = MapTexels();
+    const GLuint exact = texels_.linear ? texels_.texture : 0;
     texelForPixel_ = exact != 0;
+    copied_ = false;
     if (exact == 0) {
         DrawClipped(engine);
         return;
@@ -442,6 +453,146 @@ void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
         throw;
     }
     filter(GL_LINEAR);
+}
+
+void ClippedMeshNode::DrawBound(GameEngine2D::GameEngine& engine) {
+    if (CopyInstead()) {
+        copied_ = true;
+        return;
+    }
+    StaticMeshNode::DrawBound(engine);
+}
+
+bool ClippedMeshNode::CopyInstead() {
+    // Only a whole draw onto transparent black, texel for pixel, upright.
+    if (!onClearedTarget_ || area_ || texels_.texture == 0 || !texels_.upright || IsWireframe()) return false;
+    if (!(GLEW_ARB_copy_image || GLEW_VERSION_4_3)) return false;
+    const GameEngine2D::MeshData& mesh = *Mesh();
+    if (mesh.GetVboIds().colorVbo != 0) return false;
+    // Each fragment is its texel: white, opaque, unlit, the one texture
+    // replacing or multiplying.
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    if (color[0] != 1.0f || color[1] != 1.0f || color[2] != 1.0f || color[3] != 1.0f) return false;
+    for (const GLenum cap : {GL_LIGHTING, GL_FOG, GL_COLOR_SUM, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST,
+                             GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_RASTERIZER_DISCARD,
+                             GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T}) {
+        if (glIsEnabled(cap)) return false;
+    }
+    if (Integer(GL_SAMPLE_BUFFERS) != 0) return false;
+    if (Integer(GL_CURRENT_PROGRAM) != 0 || Integer(GL_ACTIVE_TEXTURE) != GL_TEXTURE0) return false;
+    if (!glIsEnabled(GL_TEXTURE_2D) || Integer(GL_TEXTURE_BINDING_2D) != static_cast<GLint>(texels_.texture)) {
+        return false;
+    }
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    if (mode != GL_MODULATE && mode != GL_REPLACE) return false;
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    for (GLint unit = 1; unit < units; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        const bool used = glIsEnabled(GL_TEXTURE_1D) || glIsEnabled(GL_TEXTURE_2D) || glIsEnabled(GL_TEXTURE_3D) ||
+                          glIsEnabled(GL_TEXTURE_CUBE_MAP);
+        glActiveTexture(GL_TEXTURE0);
+        if (used) return false;
+    }
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    if (!mask[0] || !mask[1] || !mask[2] || !mask[3]) return false;
+    GLint polygonModes[2];
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if (polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL) return false;
+    // Onto transparent black the blend gives the source itself.
+    if (glIsEnabled(GL_BLEND)) {
+        if (Integer(GL_BLEND_EQUATION_RGB) != GL_FUNC_ADD || Integer(GL_BLEND_EQUATION_ALPHA) != GL_FUNC_ADD) {
+            return false;
+        }
+        const auto one = [](GLint f) { return f == GL_ONE || f == GL_ONE_MINUS_DST_ALPHA || f == GL_ONE_MINUS_DST_COLOR; };
+        if (!one(Integer(GL_BLEND_SRC_RGB)) || !one(Integer(GL_BLEND_SRC_ALPHA))) return false;
+    }
+
+    // Two triangles that halve the texture's rectangle, neither culled.
+    const MeshCorners& corners = CornersOf(corners_, mesh);
+    if (mesh.GetVboIds().vertexCount != 6 || corners.positions.size() != 18 || corners.texCoords.size() != 18) {
+        return false;
+    }
+    const Projection projection;
+    const bool culling = glIsEnabled(GL_CULL_FACE);
+    const GLint cullMode = Integer(GL_CULL_FACE_MODE);
+    const bool ccwFront = Integer(GL_FRONT_FACE) == GL_CCW;
+    int omitted[2] = {-1, -1};
+    for (int triangle = 0; triangle < 2; ++triangle) {
+        int used = 0;
+        double wx[3];
+        double wy[3];
+        for (int v = 0; v < 3; ++v) {
+            const std::size_t i = static_cast<std::size_t>(triangle * 3 + v) * 3;
+            const float s = corners.texCoords[i];
+            const float t = corners.texCoords[i + 1];
+            if ((s != 0.0f && s != 1.0f) || (t != 0.0f && t != 1.0f)) return false;
+            used |= 1 << ((s == 1.0f ? 1 : 0) + (t == 1.0f ? 2 : 0));
+            if (!projection.ToWindow(corners.positions[i], corners.positions[i + 1], corners.positions[i + 2], wx[v],
+                                     wy[v])) {
+                return false;
+            }
+        }
+        const double area = (wx[1] - wx[0]) * (wy[2] - wy[0]) - (wx[2] - wx[0]) * (wy[1] - wy[0]);
+        if (area == 0.0) return false;
+        const bool front = (area > 0.0) == ccwFront;
+        if (culling && (cullMode == GL_FRONT_AND_BACK || (cullMode == GL_BACK) != front)) return false;
+        int missing = -1;
+        for (int corner = 0; corner < 4; ++corner) {
+            if ((used & (1 << corner)) == 0) missing = missing == -1 ? corner : 4;
+        }
+        if (missing < 0 || missing > 3) return false;
+        omitted[triangle] = missing;
+    }
+    // Corners 0 and 3, 1 and 2 lie across a diagonal.
+    if (omitted[0] + omitted[1] != 3) return false;
+
+    // The target: a texture of the same format at the draw buffer.
+    GLint drawFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    if (drawFramebuffer == 0) return false;
+    const GLenum attachment = static_cast<GLenum>(Integer(GL_DRAW_BUFFER));
+    GLint type = 0;
+    GLint target = 0;
+    GLint level = -1;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_TEXTURE) return false;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &target);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+    if (target == 0 || level != 0 || static_cast<GLuint>(target) == texels_.texture) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    const auto describe = [](GLuint name, GLint& format, GLint& width, GLint& height) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    };
+    GLint sourceFormat = 0, sourceWidth = 0, sourceHeight = 0;
+    GLint targetFormat = 0, targetWidth = 0, targetHeight = 0;
+    describe(texels_.texture, sourceFormat, sourceWidth, sourceHeight);
+    describe(static_cast<GLuint>(target), targetFormat, targetWidth, targetHeight);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (sourceFormat != targetFormat || sourceWidth != texels_.width || sourceHeight != texels_.height) return false;
+
+    // The rectangle's pixels inside the viewport and the target.
+    const GLint* vp = projection.viewport;
+    const int left = std::max({texels_.x0, vp[0], 0});
+    const int bottom = std::max({texels_.y0, vp[1], 0});
+    const int right = std::min({texels_.x0 + texels_.width, vp[0] + vp[2], targetWidth});
+    const int top = std::min({texels_.y0 + texels_.height, vp[1] + vp[3], targetHeight});
+    if (right > left && top > bottom) {
+        glCopyImageSubData(texels_.texture, GL_TEXTURE_2D, 0, left - texels_.x0, bottom - texels_.y0, 0,
+                           static_cast<GLuint>(target), GL_TEXTURE_2D, 0, left, bottom, 0, right - left, top - bottom,
+                           1);
+    }
+    return true;
 }
 
 void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {

@@ -95,21 +95,44 @@ public:
     void Draw(GameEngine2D::GameEngine& engine) override;
     // Whether the last draw sampled nearest, texel for pixel.
     bool DrewTexelForPixel() const { return texelForPixel_; }
+    // The target holds transparent black wherever this plane draws, until it
+    // does (it is drawn first after a clear to (0, 0, 0, 0)). Where its
+    // fragments are then its texels unchanged, it copies them instead.
+    void SetDrawsOnClearedTarget(bool cleared) { onClearedTarget_ = cleared; }
+    // Whether the last draw was such a copy.
+    bool DrewByCopy() const { return copied_; }
+
+protected:
+    void DrawBound(GameEngine2D::GameEngine& engine) override;
 
 private:
     // Fills drawBoxes_ with disjoint window boxes (x0, y0, x1, y1) to draw
     // in; false when the whole mesh must be drawn.
     bool ScissorBoxes();
-    // The GL name of the one texture when the fixed pipeline samples it
-    // linearly, texel for pixel, with the current matrices; else 0.
-    unsigned TexelForPixelTexture();
+    // Where texture 0 lands texel for pixel with the current matrices.
+    struct TexelMap {
+        unsigned texture = 0;  // 0: it does not
+        int x0 = 0;            // the window pixel of texel (0, 0)
+        int y0 = 0;
+        int width = 0;
+        int height = 0;
+        bool upright = false;  // texel (i, j) on pixel (x0 + i, y0 + j)
+        bool linear = false;   // filtered linearly now
+    };
+    TexelMap MapTexels();
     void DrawClipped(GameEngine2D::GameEngine& engine);
+    // With the material bound: copies the texels when that gives the draw's
+    // pixels exactly.
+    bool CopyInstead();
 
     std::shared_ptr<const DrawnArea> area_;
     std::optional<MeshCorners> corners_;
     std::vector<std::array<int, 4>> drawBoxes_;
     BoxScratch scratch_;
     bool texelForPixel_ = false;
+    bool onClearedTarget_ = false;
+    bool copied_ = false;
+    TexelMap texels_;
 };
 
 }  // namespace Vistrel

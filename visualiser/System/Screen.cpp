@@ -108,11 +108,17 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischFbo_->SetClearColor(Color(0, 0, 0, 0));
     wischFbo_->SetOnBeforeRender([this](int i) { OnBeforeFboWischUpdate(i); });
 
+    // Each smear plane is the first drawn after its target's clear, in the
+    // smear pass and in the composition alike.
     wischTexture1_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 0), "screenTexWisch1");
-    wischPlane1_ = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);
+    auto wisch1 = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);
+    wisch1->SetDrawsOnClearedTarget(true);
+    wischPlane1_ = wisch1;
     ShowTexture(*wischPlane1_, wischTexture1_);
     wischTexture2_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 1), "screenTexWisch2");
-    wischPlane2_ = TargetPlane(Point3D(0.0f, 0.0f, 0.0f), nullptr);
+    auto wisch2 = TargetPlane(Point3D(0.0f, 0.0f, 0.0f), nullptr);
+    wisch2->SetDrawsOnClearedTarget(true);
+    wischPlane2_ = wisch2;
     ShowTexture(*wischPlane2_, wischTexture2_);
 
     wischFbo_->Root(0)->AddChild(wischPlane2_, true);
@@ -169,7 +175,7 @@ std::shared_ptr<StaticMeshNode> Screen::Plane(const std::string& file, const Poi
     return made.front();
 }
 
-std::shared_ptr<StaticMeshNode> Screen::TargetPlane(const Point3D& offset, std::shared_ptr<const DrawnArea> area) {
+std::shared_ptr<ClippedMeshNode> Screen::TargetPlane(const Point3D& offset, std::shared_ptr<const DrawnArea> area) {
     // Drawn whole where no area is known; texel for pixel whenever it lands so.
     const auto made = Plane(PlaneC, Point3D(0.0f, 0.0f, 0.0f));
     auto plane = std::make_shared<ClippedMeshNode>(made->Name(), made->Mesh(), std::move(area));

@@ -24,6 +24,7 @@ class Texture;
 
 namespace Vistrel {
 
+class ClippedMeshNode;
 class DrawnArea;
 
 class ScreenPic;
@@ -96,8 +97,7 @@ protected:
 private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> Plane(const std::string& file, const Common::Point3D& position);
     // A plane showing a window-sized target.
-    std::shared_ptr<GameEngine2D::StaticMeshNode> TargetPlane(const Common::Point3D& offset,
-                                                              std::shared_ptr<const DrawnArea> area);
+    std::shared_ptr<ClippedMeshNode> TargetPlane(const Common::Point3D& offset, std::shared_ptr<const DrawnArea> area);
     void PlaceBase(GameEngine2D::Node& node, const Common::Point3D& offset) const;
     void Blend(GameEngine2D::Node& node, const Common::Vector3& v);
     void Blend(GameEngine2D::Node& node, BlendPair pair);

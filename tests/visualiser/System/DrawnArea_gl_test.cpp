@@ -1,7 +1,8 @@
 // A target plane that lands texel for pixel samples its texture nearest
-// instead of linearly: drawn both ways into frame buffers of several sizes,
-// a noisy texture must give the same pixels, and a plane half a pixel off
-// or a little larger must keep the linear filter.
+// instead of linearly, and onto transparent black, where its fragments are
+// its texels, copies them: drawn both ways into frame buffers of several
+// sizes, a noisy texture must give the same pixels, and a plane half a
+// pixel off or a little larger must keep the linear filter.
 
 #include "visualiser/System/DrawnArea.h"
 
@@ -96,6 +97,61 @@ TEST_F(DrawnAreaGl, APlaneTexelForPixelGivesTheLinearFiltersPixels) {
         glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
         EXPECT_EQ(filter, GL_LINEAR);
+        fbo->SetActive(false);
+    }
+}
+
+TEST_F(DrawnAreaGl, APlaneOntoTransparentBlackCopiesItsTexelsOnlyWhereThatGivesItsPixels) {
+    struct Case {
+        const char* name;
+        float shiftX, shiftY;
+        int alpha;
+        GameEngine2D::BlendFunction blend;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"added", 0, 0, 255, {1, 1}, true},
+        {"kept where the target is black", 0, 0, 255, {1, 7}, true},
+        {"partly outside", 7, -3, 255, {1, 1}, true},
+        {"faded", 0, 0, 200, {1, 1}, false},
+        {"weighed by alpha", 0, 0, 255, {6, 7}, false},
+    };
+    const int w = 160;
+    const int h = 90;
+    const Point2D size(w, h);
+    GameEngine2D::Factory& factory = *engine->Video()->GetFactory();
+    const auto surfaces = factory.CreateEmptyTextures("noise", size, 1);
+    std::mt19937 random(11);
+    std::vector<uint8_t> noise(static_cast<std::size_t>(w * h * 4));
+    for (auto& byte : noise) byte = static_cast<uint8_t>(random());
+    glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    const auto texture = factory.CreateTextureFromSurface(surfaces->GetSurfaces().front(), "noiseTex");
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
+        ASSERT_FALSE(made.empty());
+        const auto drawn = made.front();
+        drawn->Mesh()->GetMaterial()->SetTexture(texture, 0);
+        const auto copying = std::make_shared<ClippedMeshNode>(drawn->Name(), drawn->Mesh(), nullptr);
+        copying->SetDrawsOnClearedTarget(true);
+        for (GameEngine2D::StaticMeshNode* node : {drawn.get(), static_cast<GameEngine2D::StaticMeshNode*>(copying.get())}) {
+            node->SetPosition(Point3D(w / 2.0f + c.shiftX, h / 2.0f + c.shiftY, 5.0f));
+            node->SetRotation(Point3D(0.0f, 180.0f, 180.0f));
+            node->SetScale(Point3D(w / 2.0f, h / 2.0f, 1.0f));
+            node->SetAlpha(c.alpha);
+            node->SetBlendFunction(c.blend.GetSourceF(), c.blend.GetDestF());
+        }
+        const auto fbo = scene->CreateFBO("copy" + std::to_string(index++), size, 2);
+        fbo->SetClearFlag(true);
+        fbo->SetClearColor(Common::Color(0, 0, 0, 0));
+        fbo->SetDepthTested(false);
+        fbo->Root(0)->AddChild(drawn, true);
+        fbo->Root(1)->AddChild(copying, true);
+        fbo->Render(*engine);
+        EXPECT_EQ(copying->DrewByCopy(), c.copied);
+        EXPECT_EQ(TargetTexels(*fbo, 1), TargetTexels(*fbo, 0));
         fbo->SetActive(false);
     }
 }

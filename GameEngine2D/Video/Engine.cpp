@@ -423,7 +423,11 @@ std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
     MyLog::Info("GetCurrentScreen");
     const int width = std::max(0, ToInt(size.x));
     const int height = std::max(0, ToInt(size.y));
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Read as the targets hold them, four bytes a pixel, which the driver
+    // copies as they are (three-byte reads convert pixel by pixel, several
+    // times slower), then packed here.
+    std::vector<uint8_t> pixels(count * 4u);
     if (captureFbo_) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, captureFbo_->fboId);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -436,8 +440,18 @@ std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
         GLint previousAlignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, bgr ? GL_BGR : GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+        uint8_t* p = pixels.data();
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t r = p[4 * i];
+            const uint8_t g = p[4 * i + 1];
+            const uint8_t b = p[4 * i + 2];
+            p[3 * i] = bgr ? b : r;
+            p[3 * i + 1] = g;
+            p[3 * i + 2] = bgr ? r : b;
+        }
+        pixels.resize(count * 3u);
     }
     if (captureFbo_) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, boundFbo_ ? boundFbo_->fboId : 0);
     MyLog::Info("GetCurrentScreen End, returning Pixel");

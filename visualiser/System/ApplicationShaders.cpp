@@ -237,6 +237,22 @@ std::vector<ApplicationShaders::Program> ApplicationShaders::Programs() {
                             "}",
                         })});
     programs.push_back({VisualNPlaneShader, NPlaneVertex(), NPlaneFragment()});
+    programs.push_back({FBdPlaneClearCoordShader,
+                        PassThroughVertex({
+                            "uniform sampler2D TextureShape;",
+                            "uniform sampler2D TexturePattern;",
+                        }),
+                        Join({
+                            "uniform sampler2D TextureShape;",
+                            "uniform sampler2D TexturePattern;",
+                            "void main(void){",
+                            "vec4 color=texture2D(TextureShape,gl_TexCoord[0].st);",
+                            "if(color.a>0.01){",
+                            "color=color*texture2D(TexturePattern,vec2(0.0,0.0));",
+                            "}",
+                            "gl_FragColor=color;",
+                            "}",
+                        })});
     return programs;
 }
 

@@ -21,6 +21,10 @@ public:
     static constexpr const char* DataViewShader = "DataViewShader";
     static constexpr const char* WaveViewShader = "WaveViewShader";
     static constexpr const char* VisualNPlaneShader = "VisualNPlaneShader";
+    // FBdPlaneShader for a coordinate target that holds nothing but its clear
+    // (0, 0, 0, 1): the pattern is read at (0, 0), the same pixels without
+    // reading that target.
+    static constexpr const char* FBdPlaneClearCoordShader = "FBdPlaneClearCoordShader";
 
     // Dots that may influence one vertex of VisualNPlaneShader.
     static constexpr int InfluenceSlots = 8;
@@ -31,7 +35,7 @@ public:
         std::string fragment;
     };
 
-    // The eight programs in the order the application scene builds them.
+    // The nine programs in the order the application scene builds them.
     static std::vector<Program> Programs();
 
     // Logs "Create Shader " + name before building each program, then

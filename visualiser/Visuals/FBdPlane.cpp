@@ -123,6 +123,8 @@ FBdPlane::FBdPlane(GameEngine2D::Scene& scene, const Point3D& position)
     shader_ = renderer.GetShaders()->GetProgramObject(ApplicationShaders::FBdPlaneShader)->Clone();
     shader_->SetUniformCallback([this] { OnShaderUniforms(); });
     visualPlane_->SetShader(shader_);
+    clearCoordShader_ = renderer.GetShaders()->GetProgramObject(ApplicationShaders::FBdPlaneClearCoordShader)->Clone();
+    clearCoordShader_->SetUniformCallback([this] { OnClearCoordShaderUniforms(); });
 
     auto& material = *MaterialOf(*visualPlane_);
     PutTexture(material, factory.CreateTextureFromSurfaces(dotFbo_->Fbo()->colorTextures), 0);
@@ -132,6 +134,8 @@ FBdPlane::FBdPlane(GameEngine2D::Scene& scene, const Point3D& position)
     shapeLocation_ = shader_->GetUniformLocation("TextureShape");
     texCoordLocation_ = shader_->GetUniformLocation("TextureTexCoord");
     patternLocation_ = shader_->GetUniformLocation("TexturePattern");
+    clearShapeLocation_ = clearCoordShader_->GetUniformLocation("TextureShape");
+    clearPatternLocation_ = clearCoordShader_->GetUniformLocation("TexturePattern");
 
     AddChild(visualPlane_, true);
 
@@ -148,6 +152,7 @@ FBdPlane::~FBdPlane() {
     if (spriteFbo_) spriteFbo_->SetOnBeforeRender(nullptr);
     if (dotFbo_) dotFbo_->SetOnBeforeRender(nullptr);
     if (shader_) shader_->SetUniformCallback(nullptr);
+    if (clearCoordShader_) clearCoordShader_->SetUniformCallback(nullptr);
 }
 
 std::shared_ptr<Texture> FBdPlane::LoadTexture(const std::string& path) {
@@ -242,6 +247,8 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         // A target that holds nothing but that clear already keeps it.
         dotFbo_->SetClearFlag(drawn || !texCoordTargetPlain_);
         texCoordTargetPlain_ = !drawn;
+        // Coordinates of (0, 0) everywhere: the plane need not read them.
+        visualPlane_->SetShader(texCoordTargetPlain_ ? clearCoordShader_ : shader_);
     }
 }
 
@@ -278,6 +285,12 @@ void FBdPlane::OnShaderUniforms() {
     renderer.SetUniform1i(shapeLocation_, 0);
     renderer.SetUniform1i(texCoordLocation_, 1);
     renderer.SetUniform1i(patternLocation_, 2);
+}
+
+void FBdPlane::OnClearCoordShaderUniforms() {
+    GameEngine2D::Engine& renderer = Renderer(scene_);
+    renderer.SetUniform1i(clearShapeLocation_, 0);
+    renderer.SetUniform1i(clearPatternLocation_, 2);
 }
 
 void FBdPlane::ApplyBackBlend(BlendPair pair, int32_t alpha) {

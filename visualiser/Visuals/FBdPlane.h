@@ -62,6 +62,7 @@ public:
     void OnBeforeFboTexCoordUpdate(int index);
     void OnBeforeFboUpdate(int index);
     void OnShaderUniforms();
+    void OnClearCoordShaderUniforms();
 
     std::shared_ptr<GameEngine2D::PictureNode> GetShapeSprite() const { return shapeSprite_; }
     std::shared_ptr<GameEngine2D::PictureNode> GetTexCoordSprite() const { return texCoordSprite_; }
@@ -112,11 +113,15 @@ private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> backPlane_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> visualPlane_;
     std::shared_ptr<GameEngine2D::ProgramObject> shader_;
+    // The plane's program while the coordinate target holds only its clear.
+    std::shared_ptr<GameEngine2D::ProgramObject> clearCoordShader_;
     std::shared_ptr<GameEngine2D::Texture> shapeTexture_;
     std::shared_ptr<GameEngine2D::Texture> texCoordTexture_;
     int shapeLocation_ = -1;
     int texCoordLocation_ = -1;
     int patternLocation_ = -1;
+    int clearShapeLocation_ = -1;
+    int clearPatternLocation_ = -1;
     // Set once both sprite targets were drawn through from this look.
     std::optional<SpriteLook> drawnSprites_;
     std::optional<SpriteLook> pendingSprites_;

@@ -198,9 +198,10 @@ protected:
 
 }  // namespace
 
-TEST_F(ApplicationShadersGl, AllEightProgramsBuildInOrderAndExposeWhatTheirUsersLookUp) {
-    const char* order[] = {"StdShader",     "StdShaderNoTex", "StdShaderTrans", "FBdPlaneShader",
-                           "FBdTexCoordShader", "DataViewShader", "WaveViewShader", "VisualNPlaneShader"};
+TEST_F(ApplicationShadersGl, AllNineProgramsBuildInOrderAndExposeWhatTheirUsersLookUp) {
+    const char* order[] = {"StdShader",          "StdShaderNoTex", "StdShaderTrans",
+                           "FBdPlaneShader",     "FBdTexCoordShader", "DataViewShader",
+                           "WaveViewShader",     "VisualNPlaneShader", "FBdPlaneClearCoordShader"};
     int previous = -1;
     for (const char* name : order) {
         SCOPED_TRACE(name);
@@ -212,7 +213,7 @@ TEST_F(ApplicationShadersGl, AllEightProgramsBuildInOrderAndExposeWhatTheirUsers
     EXPECT_GT(GlTest::LineIndex(createLog_, "Info| Create Shader done"), previous);
 
     const auto programs = ApplicationShaders::Programs();
-    ASSERT_EQ(programs.size(), 8u);
+    ASSERT_EQ(programs.size(), 9u);
     for (size_t i = 0; i < programs.size(); ++i) {
         EXPECT_EQ(programs[i].name, order[i]);
         // One line of source each: the lines are joined without breaks.
@@ -228,6 +229,7 @@ TEST_F(ApplicationShadersGl, AllEightProgramsBuildInOrderAndExposeWhatTheirUsers
         {"StdShaderTrans", {"alpha"}},
         {"FBdPlaneShader", {"TextureShape", "TextureTexCoord", "TexturePattern"}},
         {"FBdTexCoordShader", {"TextureShape", "TextureTexCoord"}},
+        {"FBdPlaneClearCoordShader", {"TextureShape", "TexturePattern"}},
         {"DataViewShader", {"zValues", "zValues[45]", "limitSpecs"}},
         {"WaveViewShader", {"zValues", "zValues[127]", "startX"}},
         {"VisualNPlaneShader",
@@ -338,4 +340,48 @@ TEST_F(ApplicationShadersGl, ThePlaneMapsThePatternOnlyWhereTheShapeIsVisible) {
     EXPECT_EQ(GlTest::Rgb(faint), (std::array<int, 3>{255, 255, 0}));
     EXPECT_NEAR(faint[3], 2, 1);
     EXPECT_EQ(GlTest::TexelAt(texels, 2, 1, 1), (Rgba{10, 20, 30, 0}));
+}
+
+// Over a coordinate target holding only its clear, the program that does not
+// read it gives the plane's pixels exactly, filtered as the visual filters.
+TEST_F(ApplicationShadersGl, TheClearCoordinateProgramDrawsWhatThePlaneProgramDraws) {
+    std::vector<uint8_t> shapeTexels(16 * 16 * 4);
+    std::vector<uint8_t> patternTexels(8 * 8 * 4);
+    unsigned seed = 5;
+    for (auto* texels : {&shapeTexels, &patternTexels}) {
+        for (auto& byte : *texels) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    }
+    std::vector<uint8_t> clear(16 * 16 * 4, 0);
+    for (std::size_t i = 3; i < clear.size(); i += 4) clear[i] = 255;
+    const GLuint shape = Texture(16, 16, shapeTexels);
+    const GLuint texCoord = Texture(16, 16, clear);
+    const GLuint pattern = Texture(8, 8, patternTexels);
+    for (const GLuint texture : {shape, texCoord, pattern}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    std::vector<std::vector<uint8_t>> drawn;
+    for (const char* name : {ApplicationShaders::FBdPlaneShader, ApplicationShaders::FBdPlaneClearCoordShader}) {
+        const auto program = shaders_.GetProgramObject(name);
+        const bool readsCoordinates = std::string(name) == ApplicationShaders::FBdPlaneShader;
+        const int shapeUnit = program->GetUniformLocation("TextureShape");
+        const int texCoordUnit = readsCoordinates ? program->GetUniformLocation("TextureTexCoord") : -1;
+        const int patternUnit = program->GetUniformLocation("TexturePattern");
+        program->SetUniformCallback([&] {
+            BindUnit(0, shape);
+            BindUnit(1, texCoord);
+            BindUnit(2, pattern);
+            glActiveTextureARB(GL_TEXTURE0_ARB);
+            engine->SetUniform1i(shapeUnit, 0);
+            if (texCoordUnit >= 0) engine->SetUniform1i(texCoordUnit, 1);
+            engine->SetUniform1i(patternUnit, 2);
+        });
+        // Not texel for pixel: the linear filter weighs neighbours.
+        drawn.push_back(Draw(name, 37, 29));
+        program->SetUniformCallback(nullptr);
+    }
+    EXPECT_EQ(drawn[1], drawn[0]);
 }

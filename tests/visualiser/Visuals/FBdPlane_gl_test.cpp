@@ -13,6 +13,7 @@
 #include "Common/Error.h"
 #include "GameEngine2D/Scene/FrameBufferNode.h"
 #include "GameEngine2D/Video/Factory.h"
+#include "GameEngine2D/Video/ProgramObject.h"
 #include "GameEngine2D/Video/SurfaceManager.h"
 #include "visualiser/System/PhyMass.h"
 #include "GameEngine2D/Scene/PictureNode.h"
@@ -252,6 +253,23 @@ TEST_F(FBdPlaneGl, TheDotPassTestsDepthOnlyWhereADotCouldBeHidden) {
     Frames(1);
     EXPECT_TRUE(plane->GetBackPlane()->IsVisible());
     EXPECT_TRUE(plane->GetFbo()->DepthTested());
+}
+
+TEST_F(FBdPlaneGl, ThePlaneReadsTheCoordinateTargetOnlyWhileDotsAreDrawnIntoIt) {
+    const auto readsCoordinates = [&] {
+        try {
+            plane->GetVisualPlane()->Shader()->GetUniformLocation("TextureTexCoord");
+            return true;
+        } catch (const Common::Error&) {
+            return false;
+        }
+    };
+    DotItem("TexCoordBlendTypes").SetValue(Vector3(6, 7, 0));
+    Frames(1);
+    EXPECT_FALSE(readsCoordinates());
+    DotItem("TexCoordBlendTypes").SetValue(Vector3(6, 7, 128));
+    Frames(1);
+    EXPECT_TRUE(readsCoordinates());
 }
 
 class FBdPlaneMissingGl : public VisualGl::Fixture {};

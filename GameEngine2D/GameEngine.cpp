@@ -321,14 +321,16 @@ void GameEngine::QueueFrame(Point2D size) {
     const std::string name = NextPictureName(filePrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
-    // Encoding and writing run on the writer's thread; only the read-back
-    // stays in the frame.
+    // Packing, encoding and writing run on the writer's thread; only the
+    // read-back stays in the frame.
     if (bmpCapture_) {
-        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, true)] {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+            Engine::PackPixels(pixels, true);
             WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
         });
     } else {
-        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreen(size, false)] {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+            Engine::PackPixels(pixels, false);
             WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
                            "Can't write file " + name, false);
         });

@@ -420,14 +420,19 @@ void Engine::CopyScreenToTexture(const std::shared_ptr<Texture>& texture) {
 }
 
 std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
+    std::vector<uint8_t> pixels = GetCurrentScreenRgba(size);
+    PackPixels(pixels, bgr);
+    return pixels;
+}
+
+std::vector<uint8_t> Engine::GetCurrentScreenRgba(Point2D size) {
     MyLog::Info("GetCurrentScreen");
     const int width = std::max(0, ToInt(size.x));
     const int height = std::max(0, ToInt(size.y));
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // Read as the targets hold them, four bytes a pixel, which the driver
     // copies as they are (three-byte reads convert pixel by pixel, several
-    // times slower), then packed here.
-    std::vector<uint8_t> pixels(count * 4u);
+    // times slower).
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
     if (captureFbo_) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, captureFbo_->fboId);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -442,20 +447,24 @@ std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-        uint8_t* p = pixels.data();
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t r = p[4 * i];
-            const uint8_t g = p[4 * i + 1];
-            const uint8_t b = p[4 * i + 2];
-            p[3 * i] = bgr ? b : r;
-            p[3 * i + 1] = g;
-            p[3 * i + 2] = bgr ? r : b;
-        }
-        pixels.resize(count * 3u);
     }
     if (captureFbo_) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, boundFbo_ ? boundFbo_->fboId : 0);
     MyLog::Info("GetCurrentScreen End, returning Pixel");
     return pixels;
+}
+
+void Engine::PackPixels(std::vector<uint8_t>& rgba, bool bgr) {
+    const size_t count = rgba.size() / 4u;
+    uint8_t* p = rgba.data();
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t r = p[4 * i];
+        const uint8_t g = p[4 * i + 1];
+        const uint8_t b = p[4 * i + 2];
+        p[3 * i] = bgr ? b : r;
+        p[3 * i + 1] = g;
+        p[3 * i + 2] = bgr ? r : b;
+    }
+    rgba.resize(count * 3u);
 }
 
 // ---------------------------------------------------------------------------

@@ -116,6 +116,11 @@ public:
     // pixel, bottom row first; B, G, R when bgr. Read from the back buffer,
     // so call it before SwapBuffers.
     virtual std::vector<uint8_t> GetCurrentScreen(Common::Point2D size, bool bgr);
+    // The same pixels as they are read, four bytes each (R, G, B, A), for a
+    // caller that packs them elsewhere with PackPixels.
+    virtual std::vector<uint8_t> GetCurrentScreenRgba(Common::Point2D size);
+    // Four bytes a pixel to three, in place: R, G, B, or B, G, R when bgr.
+    static void PackPixels(std::vector<uint8_t>& rgba, bool bgr);
 
     // Drawing operations.
     virtual void PushAlpha(int alpha);

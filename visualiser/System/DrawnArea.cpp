@@ -138,6 +138,16 @@ bool BlendKeepsTargetForZeroAlpha() {
            keepsTarget(Integer(GL_BLEND_DST_RGB)) && keepsTarget(Integer(GL_BLEND_DST_ALPHA));
 }
 
+// Whether the active unit's texture coordinates reach the texture as given.
+bool TextureMatrixIsIdentity() {
+    GLfloat matrix[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i) {
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    }
+    return true;
+}
+
 // Whether a texel of alpha 0 gives a fragment of alpha 0: one texture, the
 // fixed pipeline multiplying or replacing, texture coordinates as given.
 bool TexelAlphaReachesFragment(const GameEngine2D::Material& material) {
@@ -148,12 +158,7 @@ bool TexelAlphaReachesFragment(const GameEngine2D::Material& material) {
     GLint mode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
     if (mode != GL_MODULATE && mode != GL_REPLACE) return false;
-    GLfloat matrix[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, matrix);
-    for (int i = 0; i < 16; ++i) {
-        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
-    }
-    return true;
+    return TextureMatrixIsIdentity();
 }
 
 // The affine map from texture coordinates (s, t) to the mesh's own plane,
@@ -184,6 +189,11 @@ struct TextureToMesh {
             }
         }
         return false;
+    }
+
+    // The mesh point at texture coordinates (s, t).
+    void At(double s, double t, double p[3]) const {
+        for (int k = 0; k < 3; ++k) p[k] = origin[k] + perS[k] * s + perT[k] * t;
     }
 
     bool Holds(const MeshCorners& corners, std::size_t count) const {
@@ -278,7 +288,7 @@ bool ClippedMeshNode::ScissorBoxes() {
         for (const double s : {s0, s1}) {
             for (const double t : {t0, t1}) {
                 double p[3];
-                for (int k = 0; k < 3; ++k) p[k] = map.origin[k] + map.perS[k] * s + map.perT[k] * t;
+                map.At(s, t, p);
                 double x = 0.0;
                 double y = 0.0;
                 if (!projection.ToWindow(p[0], p[1], p[2], x, y)) return false;
@@ -380,11 +390,7 @@ ClippedMeshNode::TexelMap ClippedMeshNode::MapTexels() {
     const Common::Point2D size = tiles.front()->GetSize();
     if (name == 0 || !(size.x >= 1.0f) || !(size.y >= 1.0f)) return none;
     glActiveTexture(GL_TEXTURE0);
-    GLfloat matrix[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, matrix);
-    for (int i = 0; i < 16; ++i) {
-        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return none;
-    }
+    if (!TextureMatrixIsIdentity()) return none;
     TextureToMesh map;
     if (!map.Fit(CornersOf(corners_, *Mesh()))) return none;
     const Projection projection;
@@ -393,7 +399,7 @@ ClippedMeshNode::TexelMap ClippedMeshNode::MapTexels() {
     int i = 0;
     for (const auto& [s, t] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
         double p[3];
-        for (int k = 0; k < 3; ++k) p[k] = map.origin[k] + map.perS[k] * s + map.perT[k] * t;
+        map.At(s, t, p);
         if (!projection.ToWindow(p[0], p[1], p[2], x[i], y[i])) return none;
         ++i;
     }

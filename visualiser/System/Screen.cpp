@@ -125,8 +125,8 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischFbo_->Root(0)->AddChild(visualPlane_, true);
     wischFbo_->Root(1)->AddChild(wischPlane1_, true);
     wischFbo_->Root(1)->AddChild(visualPlane_, true);
-    smearPlanesFlat_ = IsFlatQuad(*wischPlane1_->Mesh()) && IsFlatQuad(*wischPlane2_->Mesh()) &&
-                       IsFlatQuad(*visualPlane_->Mesh());
+    const bool smearsFlat = IsFlatQuad(*wischPlane1_->Mesh()) && IsFlatQuad(*wischPlane2_->Mesh());
+    smearPlanesFlat_ = smearsFlat && IsFlatQuad(*visualPlane_->Mesh());
 
     wischModFbo_ = scene.CreateFBO("fboWischModNode", screenSize_, 1);
     wischModFbo_->SetSize(screenSize_);
@@ -138,8 +138,7 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     wischModFbo_->Root(0)->AddChild(picturePlane_, true);
     // The smear, then the picture five units nearer, both placed and turned
     // alike: nothing in this pass can fail the depth test.
-    wischModFbo_->SetDepthTested(!(IsFlatQuad(*wischPlane1_->Mesh()) && IsFlatQuad(*wischPlane2_->Mesh()) &&
-                                   IsFlatQuad(*picturePlane_->Mesh())));
+    wischModFbo_->SetDepthTested(!(smearsFlat && IsFlatQuad(*picturePlane_->Mesh())));
 
     wischModTexture_ = factory.CreateTextureFromSurface(Target(*wischModFbo_, 0), "screenTexWischModded");
     wischModPlane_ = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);

@@ -9,9 +9,11 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,14 +38,55 @@ using namespace Vistrel;
 
 namespace {
 
-class DrawnAreaGl : public VisualGl::Fixture {};
-
 std::vector<uint8_t> TargetTexels(const GameEngine2D::FrameBufferNode& fbo, std::size_t index) {
     const auto id = fbo.Fbo()->colorTextures->GetSurfaces().at(index)->GetGlTextureId();
     int width = 0;
     int height = 0;
     return GlTest::Texels(id, width, height);
 }
+
+class DrawnAreaGl : public VisualGl::Fixture {
+protected:
+    // A texture of random texels, as the screen's targets are made.
+    std::shared_ptr<GameEngine2D::Texture> NoiseTexture(int w, int h, std::mt19937& random) {
+        GameEngine2D::Factory& factory = *engine->Video()->GetFactory();
+        const auto surfaces = factory.CreateEmptyTextures("noise", Point2D(w, h), 1);
+        std::vector<uint8_t> noise(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+        for (auto& byte : noise) byte = static_cast<uint8_t>(random());
+        glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+        return factory.CreateTextureFromSurface(surfaces->GetSurfaces().front(), "noiseTex");
+    }
+
+    // A plain plane showing texture and a clipped one on the same mesh, both
+    // placed by place.
+    std::pair<std::shared_ptr<GameEngine2D::StaticMeshNode>, std::shared_ptr<ClippedMeshNode>> Planes(
+        const std::shared_ptr<GameEngine2D::Texture>& texture,
+        const std::function<void(GameEngine2D::StaticMeshNode&)>& place) {
+        const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
+        EXPECT_FALSE(made.empty());
+        const auto plain = made.front();
+        plain->Mesh()->GetMaterial()->SetTexture(texture, 0);
+        const auto clipped = std::make_shared<ClippedMeshNode>(plain->Name(), plain->Mesh(), nullptr);
+        place(*plain);
+        place(*clipped);
+        return {plain, clipped};
+    }
+
+    // The plain plane into target 0, the clipped one into target 1.
+    std::shared_ptr<GameEngine2D::FrameBufferNode> RenderBoth(Point2D size, Common::Color clear,
+                                                              const std::shared_ptr<GameEngine2D::Node>& plain,
+                                                              const std::shared_ptr<GameEngine2D::Node>& clipped) {
+        const auto fbo = scene->CreateFBO("both" + std::to_string(fbos++), size, 2);
+        fbo->SetClearFlag(true);
+        fbo->SetClearColor(clear);
+        fbo->Root(0)->AddChild(plain, true);
+        fbo->Root(1)->AddChild(clipped, true);
+        return fbo;
+    }
+
+    int fbos = 0;
+};
 
 }  // namespace
 
@@ -57,36 +100,20 @@ TEST_F(DrawnAreaGl, APlaneTexelForPixelGivesTheLinearFiltersPixels) {
         {900, 600, 0.0f, 0.0f, true},  {1280, 720, 0.0f, 0.0f, true}, {640, 480, 0.0f, 0.0f, true},
         {333, 77, 0.0f, 0.0f, true},   {64, 64, 0.5f, 0.0f, false},   {64, 64, 0.0f, 0.5f, false},
     };
-    GameEngine2D::Factory& factory = *engine->Video()->GetFactory();
     std::mt19937 random(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", shift " + std::to_string(c.shift) +
                      ", grow " + std::to_string(c.grow));
         const Point2D size(static_cast<float>(c.w), static_cast<float>(c.h));
-        const auto surfaces = factory.CreateEmptyTextures("noise", size, 1);
-        std::vector<uint8_t> noise(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4u);
-        for (auto& byte : noise) byte = static_cast<uint8_t>(random());
-        glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, c.w, c.h, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
-        const auto texture = factory.CreateTextureFromSurface(surfaces->GetSurfaces().front(), "noiseTex");
-
-        const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
-        ASSERT_FALSE(made.empty());
-        const auto linear = made.front();
-        linear->Mesh()->GetMaterial()->SetTexture(texture, 0);
-        const auto exact = std::make_shared<ClippedMeshNode>(linear->Name(), linear->Mesh(), nullptr);
-        for (GameEngine2D::StaticMeshNode* node : {linear.get(), static_cast<GameEngine2D::StaticMeshNode*>(exact.get())}) {
+        const auto texture = NoiseTexture(c.w, c.h, random);
+        const auto [linear, exact] = Planes(texture, [&](GameEngine2D::StaticMeshNode& node) {
             // As the screen places its planes; modulated by a vertex alpha.
-            node->SetPosition(Point3D(size.x / 2.0f + c.shift, size.y / 2.0f, 5.0f));
-            node->SetRotation(Point3D(0.0f, 180.0f, 180.0f));
-            node->SetScale(Point3D(size.x / 2.0f + c.grow, size.y / 2.0f, 1.0f));
-            node->SetAlpha(200);
-        }
-        const auto fbo = scene->CreateFBO("both" + std::to_string(&c - cases), size, 2);
-        fbo->SetClearFlag(true);
-        fbo->SetClearColor(Common::Color(10, 20, 30, 255));
-        fbo->Root(0)->AddChild(linear, true);
-        fbo->Root(1)->AddChild(exact, true);
+            node.SetPosition(Point3D(size.x / 2.0f + c.shift, size.y / 2.0f, 5.0f));
+            node.SetRotation(Point3D(0.0f, 180.0f, 180.0f));
+            node.SetScale(Point3D(size.x / 2.0f + c.grow, size.y / 2.0f, 1.0f));
+            node.SetAlpha(200);
+        });
+        const auto fbo = RenderBoth(size, Common::Color(10, 20, 30, 255), linear, exact);
         fbo->Render(*engine);
 
         EXPECT_EQ(exact->DrewTexelForPixel(), c.nearest);
@@ -94,7 +121,7 @@ TEST_F(DrawnAreaGl, APlaneTexelForPixelGivesTheLinearFiltersPixels) {
         EXPECT_EQ(TargetTexels(*fbo, 1), expected);
         // The texture is left filtering linearly.
         GLint filter = 0;
-        glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
+        glBindTexture(GL_TEXTURE_2D, texture->GetSurfaces()->GetSurfaces().front()->GetGlTextureId());
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
         EXPECT_EQ(filter, GL_LINEAR);
         fbo->SetActive(false);
@@ -118,37 +145,20 @@ TEST_F(DrawnAreaGl, APlaneOntoTransparentBlackCopiesItsTexelsOnlyWhereThatGivesI
     };
     const int w = 160;
     const int h = 90;
-    const Point2D size(w, h);
-    GameEngine2D::Factory& factory = *engine->Video()->GetFactory();
-    const auto surfaces = factory.CreateEmptyTextures("noise", size, 1);
     std::mt19937 random(11);
-    std::vector<uint8_t> noise(static_cast<std::size_t>(w * h * 4));
-    for (auto& byte : noise) byte = static_cast<uint8_t>(random());
-    glBindTexture(GL_TEXTURE_2D, surfaces->GetSurfaces().front()->GetGlTextureId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
-    const auto texture = factory.CreateTextureFromSurface(surfaces->GetSurfaces().front(), "noiseTex");
-    int index = 0;
+    const auto texture = NoiseTexture(w, h, random);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
-        ASSERT_FALSE(made.empty());
-        const auto drawn = made.front();
-        drawn->Mesh()->GetMaterial()->SetTexture(texture, 0);
-        const auto copying = std::make_shared<ClippedMeshNode>(drawn->Name(), drawn->Mesh(), nullptr);
+        const auto [drawn, copying] = Planes(texture, [&](GameEngine2D::StaticMeshNode& node) {
+            node.SetPosition(Point3D(w / 2.0f + c.shiftX, h / 2.0f + c.shiftY, 5.0f));
+            node.SetRotation(Point3D(0.0f, 180.0f, 180.0f));
+            node.SetScale(Point3D(w / 2.0f, h / 2.0f, 1.0f));
+            node.SetAlpha(c.alpha);
+            node.SetBlendFunction(c.blend.GetSourceF(), c.blend.GetDestF());
+        });
         copying->SetDrawsOnClearedTarget(true);
-        for (GameEngine2D::StaticMeshNode* node : {drawn.get(), static_cast<GameEngine2D::StaticMeshNode*>(copying.get())}) {
-            node->SetPosition(Point3D(w / 2.0f + c.shiftX, h / 2.0f + c.shiftY, 5.0f));
-            node->SetRotation(Point3D(0.0f, 180.0f, 180.0f));
-            node->SetScale(Point3D(w / 2.0f, h / 2.0f, 1.0f));
-            node->SetAlpha(c.alpha);
-            node->SetBlendFunction(c.blend.GetSourceF(), c.blend.GetDestF());
-        }
-        const auto fbo = scene->CreateFBO("copy" + std::to_string(index++), size, 2);
-        fbo->SetClearFlag(true);
-        fbo->SetClearColor(Common::Color(0, 0, 0, 0));
+        const auto fbo = RenderBoth(Point2D(w, h), Common::Color(0, 0, 0, 0), drawn, copying);
         fbo->SetDepthTested(false);
-        fbo->Root(0)->AddChild(drawn, true);
-        fbo->Root(1)->AddChild(copying, true);
         fbo->Render(*engine);
         EXPECT_EQ(copying->DrewByCopy(), c.copied);
         EXPECT_EQ(TargetTexels(*fbo, 1), TargetTexels(*fbo, 0));

@@ -439,6 +439,8 @@ void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
     const GLuint exact = texels_.linear ? texels_.texture : 0;
     texelForPixel_ = exact != 0;
     copied_ = false;
+    stoodIn_ = false;
+    stoodInCleared_ = false;
     if (exact == 0) {
         DrawClipped(engine);
         return;
@@ -463,15 +465,27 @@ void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
 
 void ClippedMeshNode::DrawBound(GameEngine2D::GameEngine& engine) {
     if (CopyInstead()) {
-        copied_ = true;
+        copied_ = !standsIn_;
+        stoodIn_ = standsIn_;
         return;
+    }
+    if (standsIn_ && !stoodInCleared_) {
+        // The clear the pass left out, as it would have made it: once, whole.
+        const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+        if (scissored) glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissored) glEnable(GL_SCISSOR_TEST);
+        stoodInCleared_ = true;
     }
     StaticMeshNode::DrawBound(engine);
 }
 
 bool ClippedMeshNode::CopyInstead() {
     // Only a whole draw onto transparent black, texel for pixel, upright.
-    if (!onClearedTarget_ || area_ || texels_.texture == 0 || !texels_.upright || IsWireframe()) return false;
+    if (!(onClearedTarget_ || standsIn_) || area_ || texels_.texture == 0 || !texels_.upright || IsWireframe()) {
+        return false;
+    }
     if (!(GLEW_ARB_copy_image || GLEW_VERSION_4_3)) return false;
     const GameEngine2D::MeshData& mesh = *Mesh();
     if (mesh.GetVboIds().colorVbo != 0) return false;
@@ -586,6 +600,7 @@ bool ClippedMeshNode::CopyInstead() {
     describe(static_cast<GLuint>(target), targetFormat, targetWidth, targetHeight);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (sourceFormat != targetFormat || sourceWidth != texels_.width || sourceHeight != texels_.height) return false;
+    if (standsIn_) return ShowsAsTarget(static_cast<GLuint>(target), targetWidth, targetHeight, projection.viewport);
 
     // The rectangle's pixels inside the viewport and the target.
     const GLint* vp = projection.viewport;
@@ -599,6 +614,33 @@ bool ClippedMeshNode::CopyInstead() {
                            1);
     }
     return true;
+}
+
+bool ClippedMeshNode::ShowsAsTarget(unsigned target, int width, int height, const int* viewport) const {
+    // The copy would fill the whole target with the whole texture...
+    if (texels_.x0 != 0 || texels_.y0 != 0 || texels_.width != width || texels_.height != height) return false;
+    if (viewport[0] > 0 || viewport[1] > 0 || viewport[0] + viewport[2] < width || viewport[1] + viewport[3] < height) {
+        return false;
+    }
+    // ...and a reader samples the texture as it would sample the target.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    const auto sampling = [](GLuint name) {
+        std::array<GLint, 4> values{};
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &values[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &values[1]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &values[2]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &values[3]);
+        return values;
+    };
+    // The texture samples nearest for this draw alone; the reader finds it
+    // as it was before.
+    std::array<GLint, 4> source = sampling(texels_.texture);
+    if (texels_.linear) source[0] = source[1] = GL_LINEAR;
+    const bool same = source == sampling(target);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return same;
 }
 
 void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {

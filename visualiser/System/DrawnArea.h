@@ -101,6 +101,18 @@ public:
     void SetDrawsOnClearedTarget(bool cleared) { onClearedTarget_ = cleared; }
     // Whether the last draw was such a copy.
     bool DrewByCopy() const { return copied_; }
+    // The pass left out its clear, and its target is read only by a reader
+    // that can show this plane's texture itself. Where the draw would copy
+    // the whole texture onto the whole target, it does nothing at all and
+    // says so (StoodIn); otherwise it clears the target to transparent black
+    // first and draws as usual.
+    void SetStandsInForCopy(bool standIn) {
+        standsIn_ = standIn;
+        stoodIn_ = false;
+    }
+    // Whether the last draw left the copy to the reader: the target holds
+    // nothing of it, the texture holds it all.
+    bool StoodIn() const { return stoodIn_; }
 
 protected:
     void DrawBound(GameEngine2D::GameEngine& engine) override;
@@ -124,6 +136,9 @@ private:
     // With the material bound: copies the texels when that gives the draw's
     // pixels exactly.
     bool CopyInstead();
+    // Whether copying the bound texture would make target (width x height)
+    // its exact likeness, down to how a reader samples it.
+    bool ShowsAsTarget(unsigned target, int width, int height, const int* viewport) const;
 
     std::shared_ptr<const DrawnArea> area_;
     std::optional<MeshCorners> corners_;
@@ -132,6 +147,9 @@ private:
     bool texelForPixel_ = false;
     bool onClearedTarget_ = false;
     bool copied_ = false;
+    bool standsIn_ = false;
+    bool stoodIn_ = false;
+    bool stoodInCleared_ = false;
     TexelMap texels_;
 };
 

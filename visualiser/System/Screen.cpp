@@ -114,11 +114,13 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     auto wisch1 = TargetPlane(Point3D(0.0f, 0.0f, 5.0f), nullptr);
     wisch1->SetDrawsOnClearedTarget(true);
     wischPlane1_ = wisch1;
+    smearPlanes_[0] = wisch1;
     ShowTexture(*wischPlane1_, wischTexture1_);
     wischTexture2_ = factory.CreateTextureFromSurface(Target(*wischFbo_, 1), "screenTexWisch2");
     auto wisch2 = TargetPlane(Point3D(0.0f, 0.0f, 0.0f), nullptr);
     wisch2->SetDrawsOnClearedTarget(true);
     wischPlane2_ = wisch2;
+    smearPlanes_[1] = wisch2;
     ShowTexture(*wischPlane2_, wischTexture2_);
 
     wischFbo_->Root(0)->AddChild(wischPlane2_, true);
@@ -243,6 +245,8 @@ void Screen::OnBeforeFboVisualUpdate(int) {
 }
 
 void Screen::OnBeforeFboWischUpdate(int index) {
+    // Only the composition may leave its copy to the window.
+    for (const auto& plane : smearPlanes_) plane->SetStandsInForCopy(false);
     const bool active = ScreenMath::SmearTargetActive(index, wischToggle_);
     wischFbo_->SetActive(active);
     if (!active) return;
@@ -283,6 +287,18 @@ void Screen::OnBeforeFboWischModUpdate(int) {
     // (the next one that is composes it afresh).
     GameEngine2D::GameEngine& engine = *scene_.GameEngine();
     wischModFbo_->SetActive(engine.SavesFrame() || !engine.Video()->IsWindowDiscarded());
+    // With the smear alone in the pass, the composition is at most a copy of
+    // its picture: then the pass draws nothing, not even its clear, and the
+    // planes that show the composition show that picture itself.
+    ClippedMeshNode& smear = *smearPlanes_[wischToggle_ ? 0 : 1];
+    bool alone = smear.IsVisible() && !wischModFbo_->DepthTested();
+    const GameEngine2D::Node& root = *wischModFbo_->Root(0);
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        if (root.Child(i).get() != &smear && root.Child(i)->IsVisible()) alone = false;
+    }
+    smear.SetStandsInForCopy(alone);
+    smearPlanes_[wischToggle_ ? 1 : 0]->SetStandsInForCopy(false);
+    wischModFbo_->SetClearFlag(!alone);
 }
 
 bool Screen::PictureBlendsToNothing() const {
@@ -294,6 +310,9 @@ bool Screen::PictureBlendsToNothing() const {
 }
 
 void Screen::Draw(GameEngine2D::GameEngine&) {
+    // After the composition: what it left to the window is the smear's own picture.
+    const ClippedMeshNode& smear = *smearPlanes_[wischToggle_ ? 0 : 1];
+    ShowTexture(*wischModPlane_, smear.StoodIn() ? smear.Mesh()->GetMaterial()->GetTexture(0) : wischModTexture_);
     visualPlane_->SetAlpha(ScreenMath::AlphaOf(GetVisualVis().x));
     Blend(*visualPlane_, BlendPair{6, 7});
 }

@@ -73,7 +73,8 @@ public:
     void OnBeforeFboWischUpdate(int index);
     void OnBeforeFboWischModUpdate(int index);
 
-    // The visual's alpha on screen; draws nothing itself.
+    // The visual's alpha on screen, and the composition's picture; draws
+    // nothing itself.
     void Draw(GameEngine2D::GameEngine& engine) override;
     // Gives the picture plane's picture back: the mesh node that shows it
     // gives back nothing of its own.
@@ -123,6 +124,8 @@ private:
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischPlane1_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischPlane2_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> wischModPlane_;
+    // The smear planes again, as the planes they are: 1, then 2.
+    std::shared_ptr<ClippedMeshNode> smearPlanes_[2];
     Common::Point3D basePosition_{0.0f, 0.0f, 0.0f};
     Common::Point3D baseRotation_{0.0f, 180.0f, 180.0f};
     Common::Point3D baseScale_{1.0f, 1.0f, 1.0f};

@@ -108,6 +108,14 @@ protected:
         int height = 0;
         return GlTest::Texels(id, width, height);
     }
+    // The composition as the window shows it: its own target, or the smear
+    // picture the pass left it to.
+    std::vector<uint8_t> ShownComposition() const {
+        const auto texture = screen->GetWischModPlane()->Mesh()->GetMaterial()->GetTexture(0);
+        int width = 0;
+        int height = 0;
+        return GlTest::Texels(texture->GetSurfaces()->GetSurfaces().front()->GetGlTextureId(), width, height);
+    }
     static long Lit(const std::vector<uint8_t>& rgba) {
         long lit = 0;
         for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) lit += rgba[i] + rgba[i + 1] + rgba[i + 2];
@@ -214,7 +222,7 @@ TEST_F(ScreenGl, SmearStyleItemsFillTheSmearTargets) {
     Frames(2);
     EXPECT_EQ(Lit(TargetTexels(*screen->GetWischFbo(), 0)), 0);
     EXPECT_EQ(Lit(TargetTexels(*screen->GetWischFbo(), 1)), 0);
-    EXPECT_EQ(Lit(TargetTexels(*screen->GetWischModFbo(), 0)), 0);
+    EXPECT_EQ(Lit(ShownComposition()), 0);
 
     ScreenItem("VisualVis").AsSingle<Vector3>().SetValue(Vector3(1, 1, 0));
     ScreenItem("WischVis").AsSingle<Vector3>().SetValue(Vector3(1, 0.9f, 0));
@@ -222,7 +230,7 @@ TEST_F(ScreenGl, SmearStyleItemsFillTheSmearTargets) {
     Frames(2);
     EXPECT_GT(Lit(TargetTexels(*screen->GetWischFbo(), 0)), 0);
     EXPECT_GT(Lit(TargetTexels(*screen->GetWischFbo(), 1)), 0);
-    EXPECT_GT(Lit(TargetTexels(*screen->GetWischModFbo(), 0)), 0);
+    EXPECT_GT(Lit(ShownComposition()), 0);
     // The smear plane shown is the target that rendered, put back in place.
     const auto shown = screen->GetWischToggle() ? screen->GetWischPlane(1) : screen->GetWischPlane(2);
     EXPECT_FLOAT_EQ(shown->Rotation().Z(), 180.0f);
@@ -280,6 +288,43 @@ TEST_F(ScreenGl, AClearPictureOverTheSmearIsLeftOutWithoutChangingAPixel) {
     Frames(1);
     EXPECT_TRUE(screen->GetPicturePlane()->IsVisible());
     EXPECT_EQ(Lit(TargetTexels(*screen->GetWischModFbo(), 0)), 0);
+}
+
+TEST_F(ScreenGl, ASmearComposedAloneIsShownWithoutComposingIt) {
+    SetBands(0.5f);
+    OneColouredDot(Vector3(1, 0.5f, 0.25f));
+    // Opaque and alone in the composition, the smear would only be copied.
+    ScreenItem("VisualVis").AsSingle<Vector3>().SetValue(Vector3(1, 1, 0));
+    ScreenItem("WischVis").AsSingle<Vector3>().SetValue(Vector3(1, 0, 0));
+    auto& picBlend = ScreenItem("wischPicBlend").AsSingle<Vector3>();
+    const auto composition = screen->GetWischModPlane()->Mesh()->GetMaterial()->GetTexture(0);
+    const auto shown = [&] { return screen->GetWischModPlane()->Mesh()->GetMaterial()->GetTexture(0); };
+    const auto frame = [&] {
+        Frame(time += 17);
+        auto pixels = Window();
+        Swap();
+        return pixels;
+    };
+    Frames(3);
+    const auto leftToWindow = frame();
+    EXPECT_FALSE(screen->GetPicturePlane()->IsVisible());
+    EXPECT_TRUE(shown() == screen->GetTexture(1) || shown() == screen->GetTexture(2));
+    EXPECT_GT(Lit(ShownComposition()), 0);
+
+    // A clear picture drawn over it makes the pass compose for real: the
+    // same window.
+    picBlend.SetValue(Vector3(1, 1, 255));
+    Frames(1);
+    const auto composed = frame();
+    EXPECT_EQ(shown(), composition);
+    EXPECT_EQ(composed, leftToWindow);
+
+    // Alone again but faded, the smear is drawn into the composition.
+    picBlend.SetValue(Vector3(6, 7, 255));
+    ScreenItem("WischVis").AsSingle<Vector3>().SetValue(Vector3(0.8f, 0, 0));
+    Frames(2);
+    EXPECT_EQ(shown(), composition);
+    EXPECT_GT(Lit(ShownComposition()), 0);
 }
 
 TEST_F(ScreenGl, BackgroundPicturesCrossFadeAndWaitForARunningFade) {

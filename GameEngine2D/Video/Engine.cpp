@@ -252,6 +252,7 @@ void Engine::Dispose() {
 void Engine::ShowCursor(bool show) { SDL_ShowCursor(show ? 1 : 0); }
 
 void Engine::Set2DView(const Point3D& eye, const Point3D& center, const Point3D& up, Point2D viewport) {
+    ClearWindowIfPending();
     depthTest_ = false;
     ApplyDepthTest();
     glViewport(0, 0, ToInt(viewport.x), ToInt(viewport.y));
@@ -267,6 +268,7 @@ void Engine::Set2DView(const Point3D& eye, const Point3D& center, const Point3D&
 }
 
 void Engine::Set3DView(const Point3D& eye, const Point3D& center, const Point3D& up, Point2D viewport) {
+    ClearWindowIfPending();
     depthTest_ = true;
     ApplyDepthTest();
     glViewport(0, 0, ToInt(viewport.x), ToInt(viewport.y));
@@ -388,8 +390,17 @@ void Engine::InitFrame() {
         lightsOn_ = 0;
         alphaStack_.clear();
         videoInfo_.Reset();
-        ClearColorOf(clearColor_);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The window is cleared when it is first drawn into or read: after
+        // the frame buffers' passes, so that the driver clears it with the
+        // window's own drawing instead of in a pass of its own (nothing in
+        // between changes what a clear does).
+        windowClear_.reset();
+        if (boundFbo_ || discarding_) {
+            ClearColorOf(clearColor_);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            windowClear_ = clearColor_;
+        }
         SetBlendFunction(BlendFunction(6, 7));
     } catch (const std::exception& e) {
         MyLog::Info("Fehler in VideoEngine.InitFrame");
@@ -397,13 +408,24 @@ void Engine::InitFrame() {
     }
 }
 
+void Engine::ClearWindowIfPending() {
+    if (!windowClear_ || boundFbo_) return;
+    ClearColorOf(*windowClear_);
+    windowClear_.reset();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void Engine::SetBlendFunction(const BlendFunction& blend) {
     glBlendFunc(kBlendFactors[blend.GetSourceF()], kBlendFactors[blend.GetDestF()]);
 }
 
-void Engine::SwapBuffers() { SDL_GL_SwapBuffers(); }
+void Engine::SwapBuffers() {
+    ClearWindowIfPending();
+    SDL_GL_SwapBuffers();
+}
 
 void Engine::CopyScreenToTexture(const std::shared_ptr<Texture>& texture) {
+    ClearWindowIfPending();
     if (!texture) throw Common::IllegalArgument("texture is null");
     const Point2D size = texture->GetSize();
     const int tw = ToInt(size.x);
@@ -426,6 +448,7 @@ std::vector<uint8_t> Engine::GetCurrentScreen(Point2D size, bool bgr) {
 }
 
 std::vector<uint8_t> Engine::GetCurrentScreenRgba(Point2D size) {
+    ClearWindowIfPending();
     MyLog::Info("GetCurrentScreen");
     const int width = std::max(0, ToInt(size.x));
     const int height = std::max(0, ToInt(size.y));
@@ -503,6 +526,7 @@ void Engine::DrawSurfacesDefaultSize(const std::shared_ptr<Surfaces>& surfaces, 
 }
 
 void Engine::DrawSurfaces(const std::shared_ptr<Surfaces>& surfaces, Color color, Point2D size, bool flipY) {
+    ClearWindowIfPending();
     if (!surfaces) throw Common::IllegalArgument("surfaces is null");
     const auto& tiles = surfaces->GetSurfaces();
     videoInfo_.surfaceCount += 1;
@@ -594,6 +618,7 @@ Matrix Engine::GetModelViewMatrix() {
 }
 
 void Engine::DrawQuad(Point2D size, Color color) {
+    ClearWindowIfPending();
     ColorUb(color, 255);
     // The corners go round in the order of DrawSurfaces, so that the quad is
     // front-facing in the y-down 2D view with back faces culled.
@@ -668,6 +693,7 @@ void Engine::UnbindMaterial(const std::shared_ptr<Material>& material) {
 
 void Engine::DrawFace(const std::vector<Float3>& vertices, const std::vector<Float3>& texCoords,
                       const std::vector<Float3>& normals) {
+    ClearWindowIfPending();
     if (vertices.empty()) throw Common::Error("Vertex is null");
     if (vertices.size() < 3 || (!texCoords.empty() && texCoords.size() < 3) ||
         (!normals.empty() && normals.size() < 3)) {
@@ -684,6 +710,7 @@ void Engine::DrawFace(const std::vector<Float3>& vertices, const std::vector<Flo
 }
 
 void Engine::DrawLine(Color color, const std::vector<Float3>& points) {
+    ClearWindowIfPending();
     ColorUb(color, color.a);
     glBegin(GL_LINES);
     for (const Float3& p : points) glVertex3f(p.x, p.y, p.z);
@@ -692,6 +719,7 @@ void Engine::DrawLine(Color color, const std::vector<Float3>& points) {
 
 void Engine::DrawFaces(const std::vector<Float3>& vertices, const std::vector<Face>& faces,
                        const std::vector<Float3>& texCoords, const std::vector<Float3>& normals) {
+    ClearWindowIfPending();
     // Indices come from files: check them all before anything is drawn.
     for (const Face& face : faces) {
         for (const Index& c : face.indices) {
@@ -740,6 +768,7 @@ void Engine::SetColor(Color color) {
 }
 
 void Engine::BeginShape(BasicShapeType type) {
+    ClearWindowIfPending();
     const GLenum primitive = Primitive(type);
     videoInfo_.shapeCount += 1;
     glEnable(GL_BLEND);
@@ -838,6 +867,7 @@ void Engine::SetCullFace(bool on) {
 }
 
 void Engine::DrawVbo(const VboIDs& vbos, BasicShapeType mode) {
+    ClearWindowIfPending();
     const GLenum primitive = Primitive(mode);
     const bool normals = vbos.normalVbo != 0;
     const bool colors = vbos.colorVbo != 0;

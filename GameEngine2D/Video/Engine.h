@@ -108,7 +108,12 @@ public:
     virtual void SetUniform4f(int location, const std::vector<float>& values);
     virtual void SetUniformMatrix4fv(int location, const std::vector<Matrix>& matrices);
     virtual void SetUniformMatrix(int location, const Matrix& m);
+    // Starts a frame; the window's clear waits until the window is first
+    // drawn into or read (ClearWindowIfPending).
     virtual void InitFrame();
+    // Clears the window now if the frame's clear is still owed and no frame
+    // buffer is bound; every draw, read and swap calls it first.
+    void ClearWindowIfPending();
     virtual void SetBlendFunction(const BlendFunction& blend);
     virtual void SwapBuffers();
     virtual void CopyScreenToTexture(const std::shared_ptr<Texture>& texture);
@@ -234,6 +239,8 @@ private:
     std::vector<int> alphaStack_;
     float depth_ = 100.0f;
     Common::Color clearColor_{0, 0, 0, 0};
+    // The frame's window clear, while it is owed.
+    std::optional<Common::Color> windowClear_;
     int lightsOn_ = 0;
     bool lightingEnabled_ = false;
     bool disposed_ = false;

@@ -435,6 +435,8 @@ TEST_F(GameEngineGl, WhileRecordingIntoACaptureFrameBufferTheWindowShowsEveryHun
         Engine& video = *engine->Video();
         video.SetClearColor(Color(frame, 100, 200, 255));
         video.InitFrame();
+        // The clear reaches a window that is shown, once anything goes there.
+        video.ClearWindowIfPending();
         if (GlTest::PixelAt(1, 1, H)[0] == frame) shown.push_back(frame);
         if (frame == 34) engine->Stop();
         ticks += 10;
@@ -459,6 +461,8 @@ TEST_F(GameEngineGl, InRealTimeAndWhenRecordingTheWindowItselfEveryFrameIsShown)
         Engine& video = *engine->Video();
         video.SetClearColor(Color(frame, 100, 200, 255));
         video.InitFrame();
+        // The clear reaches a window that is shown, once anything goes there.
+        video.ClearWindowIfPending();
         if (GlTest::PixelAt(1, 1, H)[0] == frame) shown.push_back(frame);
         if (frame == 3) engine->StartRecording(dir.File("frame"));
         if (frame == 6) engine->Stop();

@@ -783,6 +783,46 @@ TEST_F(EngineGl, ADepthFreePassNeitherTestsNorClearsNorWritesDepth) {
     engine->GetFactory()->DeleteSurfaces(fbo.ids->colorTextures);
 }
 
+TEST_F(EngineGl, TheFramesClearReachesTheWindowBeforeAnythingDrawnOrReadThere) {
+    TestFbo fbo = MakeFbo(*engine, 16, 16, 1);
+    const Color clear(10, 20, 30, 255);
+    const Color drawn(200, 0, 100, 255);
+    const RgbT shown{10, 20, 30};
+    // Each way into the window after the frame started and a frame-buffer
+    // pass ran: the window holds the clear outside what was drawn.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"2D view", [&] { engine->Set2DView(Point3D(0, 0, 100), Point3D(0, 0, 0), Point3D(0, 1, 0), Point2D(W, H)); }},
+        {"3D view", [&] { engine->Set3DView(Point3D(0, 0, 5), Point3D(0, 0, 0), Point3D(0, -1, 0), Point2D(W, H)); }},
+        {"quad", [&] { engine->DrawQuad(Point2D(2, 2), drawn); }},
+        {"shape", [&] { FilledQuad(0, 0, 2, 2, drawn); }},
+        {"read", [&] { engine->GetCurrentScreenRgba(Point2D(W, H)); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        Begin2D(Color(0, 0, 0, 255));
+        FilledQuad(0, 0, W, H, Color(255, 255, 255, 255));
+        engine->SetClearColor(clear);
+        engine->InitFrame();
+        engine->BeginFbo(fbo.ids, true, Point2D(16, 16), Color(0, 255, 0, 255), 0);
+        engine->DrawQuad(Point2D(4, 4), drawn);
+        engine->EndFbo(fbo.ids);
+        way();
+        EXPECT_EQ(At(W - 3, H - 3), shown);
+    }
+    // Started inside a frame-buffer pass, the frame clears what is bound.
+    engine->BeginFbo(fbo.ids, true, Point2D(16, 16), Color(0, 255, 0, 255), 0);
+    engine->SetClearColor(Color(0, 0, 255, 255));
+    engine->InitFrame();
+    engine->EndFbo(fbo.ids);
+    int w = 0, h = 0;
+    const auto texels = GlTest::Texels(fbo.ids->colorTextures->GetSurfaces()[0]->GetGlTextureId(), w, h);
+    EXPECT_EQ(GlTest::TexelAt(texels, w, 8, 8), (GlTest::Rgba{0, 0, 255, 255}));
+
+    glDeleteFramebuffersEXT(1, &fbo.ids->fboId);
+    glDeleteRenderbuffersEXT(1, &fbo.depth);
+    engine->GetFactory()->DeleteSurfaces(fbo.ids->colorTextures);
+}
+
 TEST_F(EngineGl, CurrentScreenIsTightBottomUpAndInTheAskedOrder) {
     Begin2D(Color(10, 20, 30, 255));
     engine->PushTransform(Point3D(0, H - 2, 0), std::nullopt, std::nullopt);

@@ -209,9 +209,128 @@ struct TextureToMesh {
     }
 };
 
+// Window boxes are rounded out to this grid when there are several: fewer
+// boxes to draw, on the renderer's own tiles.
+constexpr int GridPixels = 8;
+
+// The window boxes (x0, y0, x1, y1; ends excluded) that the pixels of a
+// texture's drawn area can reach through a plane's texture map with the
+// current matrices: widened for the linear filter and the repeat wrap and
+// against rounding, clipped to the viewport. False when a part cannot be
+// projected (the whole plane may then be reached).
+bool ReachedWindowBoxes(const DrawnArea& area, const TextureToMesh& map, const Projection& projection,
+                        std::vector<std::array<int, 4>>& out) {
+    out.clear();
+    const GLint* vp = projection.viewport;
+    const auto windowBox = [&](double s0, double t0, double s1, double t1) {
+        WindowBox window;
+        for (const double s : {s0, s1}) {
+            for (const double t : {t0, t1}) {
+                double p[3];
+                map.At(s, t, p);
+                double x = 0.0;
+                double y = 0.0;
+                if (!projection.ToWindow(p[0], p[1], p[2], x, y)) return false;
+                window.Add(x, y);
+            }
+        }
+        const double left = std::max<double>(vp[0], std::floor(window.x0) - MarginPixels);
+        const double bottom = std::max<double>(vp[1], std::floor(window.y0) - MarginPixels);
+        const double right = std::min<double>(vp[0] + vp[2], std::ceil(window.x1) + MarginPixels);
+        const double top = std::min<double>(vp[1] + vp[3], std::ceil(window.y1) + MarginPixels);
+        if (right > left && top > bottom) {
+            out.push_back({static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right),
+                           static_cast<int>(top)});
+        }
+        return true;
+    };
+    // The area widened by a few texels for the linear filter.
+    const double ms = MarginTexels / std::max(1.0f, area.Width());
+    const double mt = MarginTexels / std::max(1.0f, area.Height());
+    for (const auto& box : area.Boxes()) {
+        const double s0 = std::max(0.0, box[0] - ms);
+        const double s1 = std::min(1.0, box[2] + ms);
+        const double t0 = std::max(0.0, box[1] - mt);
+        const double t1 = std::min(1.0, box[3] + mt);
+        if (s1 <= s0 || t1 <= t0) continue;
+        if (!windowBox(s0, t0, s1, t1)) return false;
+        // Where the area reaches a border, the repeat wrap may filter it into
+        // the pixels along the opposite one.
+        if (s0 <= 0.0 && !windowBox(1.0 - ms, t0, 1.0, t1)) return false;
+        if (s1 >= 1.0 && !windowBox(0.0, t0, ms, t1)) return false;
+        if (t0 <= 0.0 && !windowBox(s0, 1.0 - mt, s1, 1.0)) return false;
+        if (t1 >= 1.0 && !windowBox(s0, 0.0, s1, mt)) return false;
+        if ((s0 <= 0.0 || s1 >= 1.0) && (t0 <= 0.0 || t1 >= 1.0)) {
+            // The corner diagonally across.
+            const double cs0 = s0 <= 0.0 ? 1.0 - ms : 0.0, cs1 = s0 <= 0.0 ? 1.0 : ms;
+            const double ct0 = t0 <= 0.0 ? 1.0 - mt : 0.0, ct1 = t0 <= 0.0 ? 1.0 : mt;
+            if (!windowBox(cs0, ct0, cs1, ct1)) return false;
+        }
+    }
+    if (out.size() > 1) {
+        const auto down = [](int v, int lowest) { return std::max(lowest, v - (((v % GridPixels) + GridPixels) % GridPixels)); };
+        const auto up = [](int v, int highest) {
+            const int rest = ((v % GridPixels) + GridPixels) % GridPixels;
+            return std::min(highest, rest == 0 ? v : v + GridPixels - rest);
+        };
+        for (auto& b : out) {
+            b = {down(b[0], vp[0]), down(b[1], vp[1]), up(b[2], vp[0] + vp[2]), up(b[3], vp[1] + vp[3])};
+        }
+    }
+    return true;
+}
+
+// Draws once in each box (scissored, within a scissor already set); no box
+// draws nothing, which leaves every pixel as it is.
+template <typename DrawFn>
+void DrawInBoxes(const std::vector<std::array<int, 4>>& boxes, const DrawFn& draw) {
+    if (boxes.empty()) return;
+    const bool wasOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint previous[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, previous);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto& box : boxes) {
+        int x0 = box[0];
+        int y0 = box[1];
+        int x1 = box[2];
+        int y1 = box[3];
+        if (wasOn) {
+            x0 = std::max(x0, previous[0]);
+            y0 = std::max(y0, previous[1]);
+            x1 = std::min(x1, previous[0] + previous[2]);
+            y1 = std::min(y1, previous[1] + previous[3]);
+        }
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        draw();
+    }
+    glScissor(previous[0], previous[1], previous[2], previous[3]);
+    if (!wasOn) glDisable(GL_SCISSOR_TEST);
+}
+
+// Whether every corner's texture coordinates lie in 0..1: the texture shows
+// once across the mesh.
+bool TexCoordsWithinUnit(const MeshCorners& corners) {
+    if (corners.texCoords.empty()) return false;
+    for (std::size_t i = 0; i + 2 < corners.texCoords.size(); i += 3) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const float c = corners.texCoords[i + k];
+            if (!(c >= 0.0f && c <= 1.0f)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-void DrawnArea::Clear() { *this = DrawnArea(); }
+void DrawnArea::Clear() {
+    // The boxes keep their storage: a steady frame allocates nothing.
+    boxes_.clear();
+    any_ = false;
+    whole_ = false;
+    u0_ = v0_ = u1_ = v1_ = 0.0f;
+    width_ = height_ = 0.0f;
+}
 
 void DrawnArea::AddWhole() {
     any_ = true;
@@ -234,6 +353,12 @@ void DrawnArea::Add(float u0, float v0, float u1, float v1, float width, float h
     width_ = width;
     height_ = height;
     any_ = true;
+    if (boxes_.size() < MaxBoxes) {
+        boxes_.push_back({u0, v0, u1, v1});
+    } else {
+        boxes_.resize(1);
+        boxes_.front() = {u0_, v0_, u1_, v1_};
+    }
 }
 
 MeasuredMeshNode::MeasuredMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh, std::shared_ptr<DrawnArea> area)
@@ -241,13 +366,44 @@ MeasuredMeshNode::MeasuredMeshNode(const std::string& name, std::shared_ptr<Game
     SetSize(Mesh()->GetCenter());
 }
 
-void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
-    StaticMeshNode::Draw(engine);
-    if (!area_) return;
+bool MeasuredMeshNode::SourceBoxes() {
+    drawBoxes_.clear();
+    if (!source_ || source_->Whole()) return false;
+    if (source_->Empty()) return true;
     const MeshCorners& corners = CornersOf(corners_, *Mesh());
+    if (!TexCoordsWithinUnit(corners)) return false;
+    if (!Shader()) {
+        glActiveTexture(GL_TEXTURE0);
+        if (!TextureMatrixIsIdentity()) return false;
+    }
+    TextureToMesh map;
+    if (!map.Fit(corners)) return false;
+    if (!ReachedWindowBoxes(*source_, map, Projection(), scratch_.input)) return false;
+    DisjointBoxes(scratch_.input, drawBoxes_, scratch_);
+    return true;
+}
+
+void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
+    const bool known = SourceBoxes();
+    drewClipped_ = known && clip_;
+    if (drewClipped_) {
+        DrawInBoxes(drawBoxes_, [&] { StaticMeshNode::Draw(engine); });
+    } else {
+        StaticMeshNode::Draw(engine);
+    }
+    if (!area_) return;
     const Projection projection;
     const double width = projection.viewport[2];
     const double height = projection.viewport[3];
+    const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
+    const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
+    if (known) {
+        for (const auto& b : drawBoxes_) {
+            area_->Add(u(b[0]), v(b[1]), u(b[2]), v(b[3]), static_cast<float>(width), static_cast<float>(height));
+        }
+        return;
+    }
+    const MeshCorners& corners = CornersOf(corners_, *Mesh());
     WindowBox box;
     bool bounded = width > 0.0 && height > 0.0 && !corners.positions.empty();
     for (std::size_t i = 0; bounded && i + 2 < corners.positions.size(); i += 3) {
@@ -260,6 +416,39 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
         area_->AddWhole();
         return;
     }
+    area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+}
+
+void MeasuredPictureNode::Draw(GameEngine2D::GameEngine& engine) {
+    PictureNode::Draw(engine);
+    if (!area_) return;
+    // The rectangles the renderer draws the picture's tiles in.
+    const Projection projection;
+    const double width = projection.viewport[2];
+    const double height = projection.viewport[3];
+    const Common::Point3D size = Size();
+    WindowBox box;
+    bool bounded = width > 0.0 && height > 0.0;
+    for (const auto& tile : Texture()->GetSurfaces()->GetSurfaces()) {
+        if (!tile || !bounded) continue;
+        const Common::Point2D tileSize = tile->GetSize();
+        const double w = UsesSize() ? size.X() : tileSize.x;
+        const double h = UsesSize() ? size.Y() : tileSize.y;
+        const Common::Point2D offset = tile->GetOffset();
+        for (const double x : {static_cast<double>(offset.x), offset.x + w}) {
+            for (const double y : {static_cast<double>(offset.y), offset.y + h}) {
+                double wx = 0.0;
+                double wy = 0.0;
+                bounded = bounded && projection.ToWindow(x, y, 0.0, wx, wy);
+                box.Add(wx, wy);
+            }
+        }
+    }
+    if (!bounded) {
+        area_->AddWhole();
+        return;
+    }
+    if (!box.any) return;
     const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
     const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
     area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
@@ -276,59 +465,12 @@ bool ClippedMeshNode::ScissorBoxes() {
     if (!area_ || area_->Whole() || Shader()) return false;
     if (!BlendKeepsTargetForZeroAlpha() || !TexelAlphaReachesFragment(*Mesh()->GetMaterial())) return false;
     if (area_->Empty()) return true;
+    const MeshCorners& corners = CornersOf(corners_, *Mesh());
+    if (!TexCoordsWithinUnit(corners)) return false;
     TextureToMesh map;
-    if (!map.Fit(CornersOf(corners_, *Mesh()))) return false;
-
-    const Projection projection;
-    const GLint* vp = projection.viewport;
-    // The window box of a part of the texture, widened against rounding and
-    // clipped to the viewport; false when it cannot be projected.
-    const auto windowBox = [&](double s0, double t0, double s1, double t1, Boxes& out) {
-        WindowBox window;
-        for (const double s : {s0, s1}) {
-            for (const double t : {t0, t1}) {
-                double p[3];
-                map.At(s, t, p);
-                double x = 0.0;
-                double y = 0.0;
-                if (!projection.ToWindow(p[0], p[1], p[2], x, y)) return false;
-                window.Add(x, y);
-            }
-        }
-        const double left = std::max<double>(vp[0], std::floor(window.x0) - MarginPixels);
-        const double bottom = std::max<double>(vp[1], std::floor(window.y0) - MarginPixels);
-        const double right = std::min<double>(vp[0] + vp[2], std::ceil(window.x1) + MarginPixels);
-        const double top = std::min<double>(vp[1] + vp[3], std::ceil(window.y1) + MarginPixels);
-        if (right > left && top > bottom) {
-            out.push_back({static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right),
-                           static_cast<int>(top)});
-        }
-        return true;
-    };
-
-    // The area widened by a few texels for the linear filter.
-    const double ms = MarginTexels / std::max(1.0f, area_->Width());
-    const double mt = MarginTexels / std::max(1.0f, area_->Height());
-    const double s0 = std::max(0.0, area_->U0() - ms);
-    const double s1 = std::min(1.0, area_->U1() + ms);
-    const double t0 = std::max(0.0, area_->V0() - mt);
-    const double t1 = std::min(1.0, area_->V1() + mt);
+    if (!map.Fit(corners)) return false;
     Boxes& boxes = scratch_.input;
-    boxes.clear();
-    if (s1 <= s0 || t1 <= t0) return true;
-    if (!windowBox(s0, t0, s1, t1, boxes)) return false;
-    // Where the area reaches a border, the repeat wrap may filter it into
-    // the pixels along the opposite one.
-    if (s0 <= 0.0 && !windowBox(1.0 - ms, t0, 1.0, t1, boxes)) return false;
-    if (s1 >= 1.0 && !windowBox(0.0, t0, ms, t1, boxes)) return false;
-    if (t0 <= 0.0 && !windowBox(s0, 1.0 - mt, s1, 1.0, boxes)) return false;
-    if (t1 >= 1.0 && !windowBox(s0, 0.0, s1, mt, boxes)) return false;
-    if ((s0 <= 0.0 || s1 >= 1.0) && (t0 <= 0.0 || t1 >= 1.0)) {
-        // The corner diagonally across.
-        const double cs0 = s0 <= 0.0 ? 1.0 - ms : 0.0, cs1 = s0 <= 0.0 ? 1.0 : ms;
-        const double ct0 = t0 <= 0.0 ? 1.0 - mt : 0.0, ct1 = t0 <= 0.0 ? 1.0 : mt;
-        if (!windowBox(cs0, ct0, cs1, ct1, boxes)) return false;
-    }
+    if (!ReachedWindowBoxes(*area_, map, Projection(), boxes)) return false;
     DisjointBoxes(boxes, drawBoxes_, scratch_);
     return true;
 }
@@ -648,29 +790,7 @@ void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {
         StaticMeshNode::Draw(engine);
         return;
     }
-    // No box: nothing drawn in the target, every pixel stays as it is.
-    if (drawBoxes_.empty()) return;
-    const bool wasOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint previous[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, previous);
-    glEnable(GL_SCISSOR_TEST);
-    for (const auto& box : drawBoxes_) {
-        int x0 = box[0];
-        int y0 = box[1];
-        int x1 = box[2];
-        int y1 = box[3];
-        if (wasOn) {
-            x0 = std::max(x0, previous[0]);
-            y0 = std::max(y0, previous[1]);
-            x1 = std::min(x1, previous[0] + previous[2]);
-            y1 = std::min(y1, previous[1] + previous[3]);
-        }
-        if (x1 <= x0 || y1 <= y0) continue;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        StaticMeshNode::Draw(engine);
-    }
-    glScissor(previous[0], previous[1], previous[2], previous[3]);
-    if (!wasOn) glDisable(GL_SCISSOR_TEST);
+    DrawInBoxes(drawBoxes_, [&] { StaticMeshNode::Draw(engine); });
 }
 
 }  // namespace Vistrel

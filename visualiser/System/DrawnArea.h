@@ -1,21 +1,28 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/StaticMeshNode.h"
 
 namespace Vistrel {
 
 // The part of a frame-buffer target that the pass since its clear drew
 // into, in the target's 0..1 coordinates (GL's, origin bottom left), with
-// the target's size in pixels. Outside it the target holds the clear.
+// the target's size in pixels: the boxes drawn in, and the box around them.
+// Outside the boxes the target holds the clear.
 class DrawnArea {
 public:
+    // Boxes kept one by one; beyond these only the box around them counts.
+    static constexpr std::size_t MaxBoxes = 64;
+
+    DrawnArea() { boxes_.reserve(MaxBoxes); }
     // Nothing drawn yet.
     void Clear();
     // Drawn somewhere unknown: every pixel counts.
@@ -24,6 +31,8 @@ public:
 
     bool Empty() const { return !any_; }
     bool Whole() const { return whole_; }
+    // (u0, v0, u1, v1) each, while not whole.
+    const std::vector<std::array<float, 4>>& Boxes() const { return boxes_; }
     float U0() const { return u0_; }
     float V0() const { return v0_; }
     float U1() const { return u1_; }
@@ -32,6 +41,7 @@ public:
     float Height() const { return height_; }
 
 private:
+    std::vector<std::array<float, 4>> boxes_;
     bool any_ = false;
     bool whole_ = false;
     float u0_ = 0.0f;
@@ -66,18 +76,51 @@ struct MeshCorners {
 bool IsFlatQuad(const GameEngine2D::MeshData& mesh);
 
 // A mesh node that adds the box its vertices land in to an area each time
-// it is drawn.
+// it is drawn. Told where its texture 0 holds anything, it adds only the
+// boxes that part can reach, and may draw only there.
 class MeasuredMeshNode : public GameEngine2D::StaticMeshNode {
 public:
     // At the origin, as the node factory makes mesh nodes.
     MeasuredMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh,
                      std::shared_ptr<DrawnArea> area);
     void SetArea(std::shared_ptr<DrawnArea> area) { area_ = std::move(area); }
+    // source: where texture 0 holds anything; outside it the texture is
+    // transparent black, and the node's program (or the fixed pipeline)
+    // makes a fragment transparent black wherever texture 0 gives that.
+    // clip: the node is drawn alone onto a target cleared to transparent
+    // black, so the fragments elsewhere change no pixel and are left out.
+    void SetSource(std::shared_ptr<const DrawnArea> source, bool clip) {
+        source_ = std::move(source);
+        clip_ = clip;
+    }
+    void Draw(GameEngine2D::GameEngine& engine) override;
+    // Whether the last draw was cut to the boxes its source can reach.
+    bool DrewClipped() const { return drewClipped_; }
+
+private:
+    // The boxes texture 0's source can reach, into drawBoxes_; false when
+    // not known.
+    bool SourceBoxes();
+
+    std::shared_ptr<DrawnArea> area_;
+    std::shared_ptr<const DrawnArea> source_;
+    bool clip_ = false;
+    bool drewClipped_ = false;
+    std::optional<MeshCorners> corners_;
+    std::vector<std::array<int, 4>> drawBoxes_;
+    BoxScratch scratch_;
+};
+
+// A picture node that adds the box its picture lands in to an area each
+// time it is drawn, while it has one.
+class MeasuredPictureNode : public GameEngine2D::PictureNode {
+public:
+    using PictureNode::PictureNode;
+    void SetArea(std::shared_ptr<DrawnArea> area) { area_ = std::move(area); }
     void Draw(GameEngine2D::GameEngine& engine) override;
 
 private:
     std::shared_ptr<DrawnArea> area_;
-    std::optional<MeshCorners> corners_;
 };
 
 // A mesh node showing a target that holds its clear (0, 0, 0, 0) outside a

@@ -95,9 +95,11 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
     // showing it draw only over that part.
     visualArea_ = std::make_shared<DrawnArea>();
     if (auto plane = std::dynamic_pointer_cast<FBdPlane>(visual)) {
-        plane->MeasureDrawnArea(visualArea_);
-        // One flat plane hides nothing: the pass needs no depth test.
-        visualFbo_->SetDepthTested(!plane->DrawsOneFlatPlane());
+        // One flat plane hides nothing: the pass needs no depth test. Alone
+        // on the cleared target, it is drawn only where the dots reach.
+        const bool alone = plane->DrawsOneFlatPlane();
+        plane->MeasureDrawnArea(visualArea_, alone);
+        visualFbo_->SetDepthTested(!alone);
     }
     visualPlane_ = TargetPlane(Point3D(0.0f, 0.0f, 10.0f), visualArea_);
     ShowTexture(*visualPlane_, visualTexture_);

@@ -4,10 +4,11 @@
 
 #include "Common/Error.h"
 #include "GameEngine2D/GameEngine.h"
-#include "GameEngine2D/Scene/NodeFactory.h"
 #include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/Texture.h"
+#include "GameEngine2D/Video/Surfaces.h"
+#include "visualiser/System/DrawnArea.h"
 #include "visualiser/System/PhyMass.h"
 #include "visualiser/Visuals/VisualMath.h"
 
@@ -23,14 +24,15 @@ std::string IndexText(int i) { return std::to_string(i); }
 }  // namespace
 
 FBdDots::FBdDots(const Point3D& position, float T, const std::shared_ptr<GameEngine2D::Texture>& shape,
-                 GameEngine2D::NodeFactory& nodeFactory, const std::function<uint32_t()>& random)
+                 const std::function<uint32_t()>& random)
     : EmptyNode("FBdDots", position, Point3D(0.0f, 0.0f, 0.0f)),
       DotStyle(random),
       coordinateScale_(T / VisualMath::DotUnits) {
     if (!shape) throw Common::IllegalArgument("texture is null");
     dotNodes_.reserve(DotCount);
     for (int i = 0; i < DotCount; ++i) {
-        auto node = nodeFactory.CreatePictureNode(shape, Point3D(0.0f, 0.0f, 0.0f), "");
+        auto node = std::make_shared<MeasuredPictureNode>(shape->GetSurfaces()->GetId(), shape,
+                                                          Point3D(0.0f, 0.0f, 0.0f));
         node->SetScale(Point3D(0.5f, 0.5f, 1.0f));
         node->SetFlipY(true);
         AddChild(node, true);
@@ -57,6 +59,10 @@ void FBdDots::SetDotTexture(const std::shared_ptr<GameEngine2D::Texture>& t) {
     for (const auto& node : dotNodes_) node->SetTexture(t);
     dotTexture_ = t;
     textureWidth_ = t->GetSize().x;
+}
+
+void FBdDots::SetMeasuredArea(const std::shared_ptr<DrawnArea>& area) {
+    for (const auto& node : dotNodes_) node->SetArea(area);
 }
 
 void FBdDots::Run(std::span<const float> bands, const std::shared_ptr<GameEngine2D::Texture>& shape,

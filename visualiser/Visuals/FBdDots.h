@@ -13,13 +13,14 @@
 #include "visualiser/Visuals/DotStyle.h"
 
 namespace GameEngine2D {
-class NodeFactory;
 class PictureNode;
 class Texture;
 }  // namespace GameEngine2D
 
 namespace Vistrel {
 
+class DrawnArea;
+class MeasuredPictureNode;
 class PhyMass;
 
 // The 46 dots of the dot-plane visual, one picture per band. Before each of
@@ -35,7 +36,7 @@ public:
     // the first pass; random draws their first homes and destinations.
     // Throws Common::IllegalArgument "texture is null" for a missing shape.
     FBdDots(const Common::Point3D& position, float T, const std::shared_ptr<GameEngine2D::Texture>& shape,
-            GameEngine2D::NodeFactory& nodeFactory, const std::function<uint32_t()>& random);
+            const std::function<uint32_t()>& random);
 
     // Throw Common::IllegalArgument for an index outside 0..45 (or outside
     // the masses given).
@@ -58,6 +59,9 @@ public:
     // Every dot shows t; its width sizes the dots.
     void SetDotTexture(const std::shared_ptr<GameEngine2D::Texture>& t);
 
+    // Every dot adds the box it lands in to area as it is drawn; null: none.
+    void SetMeasuredArea(const std::shared_ptr<DrawnArea>& area);
+
     // Sets the pass's blend function for the dots after it.
     void Draw(GameEngine2D::GameEngine& engine) override;
     // Back to alpha blending, then the usual end.
@@ -69,7 +73,7 @@ public:
     PhyMasses GetMasses() const { return masses_; }
 
 private:
-    std::vector<std::shared_ptr<GameEngine2D::PictureNode>> dotNodes_;
+    std::vector<std::shared_ptr<MeasuredPictureNode>> dotNodes_;
     PhyMasses masses_;
     float textureWidth_ = ReferenceWidth;
     float coordinateScale_;

@@ -96,7 +96,9 @@ FBdPlane::FBdPlane(GameEngine2D::Scene& scene, const Point3D& position)
 
     dotFbo_ = scene.CreateFBO("FBdPlane_Fbo", Point2D(T, T), 2);
     dotFbo_->SetClearFlag(true);
-    dots_ = std::make_shared<FBdDots>(Point3D(0.0f, 0.0f, 0.0f), T, shapeTexture_, nodes,
+    dotArea_ = std::make_shared<DrawnArea>();
+    dotArea_->AddWhole();
+    dots_ = std::make_shared<FBdDots>(Point3D(0.0f, 0.0f, 0.0f), T, shapeTexture_,
                                       [] { return Data::Get().GetRandom(); });
 
     backPlane_ = FirstMesh(scene, "daten//modelle//planeC.obj");
@@ -236,7 +238,13 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         dots_->SetVisible(true);
         dots_->Run(memory, shapeSpriteTexture_, GetUsePhysic().x);
         dotFbo_->SetDepthTested(!DotsHideNothing());
+        // Cleared to transparent black, the shape target holds the dots'
+        // pictures and nothing else, unless the back plane covers it.
+        dotArea_->Clear();
+        if (backPlane_->IsVisible()) dotArea_->AddWhole();
+        dots_->SetMeasuredArea(dotArea_);
     } else {
+        dots_->SetMeasuredArea(nullptr);
         dotFbo_->SetClearColor(Color(0, 0, 0, 255));
         dots_->PrepareRunTexCoord(memory, texCoordSpriteTexture_);
         // With a black coordinate sprite every dot adds black to black: the
@@ -252,9 +260,13 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
     }
 }
 
-void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area) {
-    // Only the plane draws in the pass the visual is shown by.
-    if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) measured->SetArea(std::move(area));
+void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area, bool clip) {
+    // Only the plane draws in the pass the visual is shown by. Both its
+    // programs give transparent black wherever the shape target does.
+    if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) {
+        measured->SetArea(std::move(area));
+        measured->SetSource(dotArea_, clip);
+    }
 }
 
 bool FBdPlane::DotsHideNothing() const {

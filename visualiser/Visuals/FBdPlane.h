@@ -69,8 +69,12 @@ public:
     std::shared_ptr<GameEngine2D::StaticMeshNode> GetBackPlane() const { return backPlane_; }
     std::shared_ptr<GameEngine2D::StaticMeshNode> GetVisualPlane() const { return visualPlane_; }
     // Where the plane lands in the target it is drawn into, added to area on
-    // every draw (the screen clears it before that pass).
-    void MeasureDrawnArea(std::shared_ptr<DrawnArea> area);
+    // every draw (the screen clears it before that pass): only where the dots
+    // can reach it. clip: the plane is drawn alone onto a target cleared to
+    // transparent black, and only where the dots can reach it.
+    void MeasureDrawnArea(std::shared_ptr<DrawnArea> area, bool clip);
+    // Where the shape target holds anything since its last pass.
+    std::shared_ptr<const DrawnArea> GetDotArea() const { return dotArea_; }
     // Whether the pass it is drawn in gets nothing but its one flat plane,
     // which can hide no fragment of its own.
     bool DrawsOneFlatPlane() const;
@@ -122,6 +126,8 @@ private:
     int patternLocation_ = -1;
     int clearShapeLocation_ = -1;
     int clearPatternLocation_ = -1;
+    // Where the dots drew into the shape target; whole until they first do.
+    std::shared_ptr<DrawnArea> dotArea_;
     // Set once both sprite targets were drawn through from this look.
     std::optional<SpriteLook> drawnSprites_;
     std::optional<SpriteLook> pendingSprites_;

@@ -8,6 +8,8 @@
 
 #include <GL/glew.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -164,4 +166,112 @@ TEST_F(DrawnAreaGl, APlaneOntoTransparentBlackCopiesItsTexelsOnlyWhereThatGivesI
         EXPECT_EQ(TargetTexels(*fbo, 1), TargetTexels(*fbo, 0));
         fbo->SetActive(false);
     }
+}
+
+// A plane told where its texture holds anything draws only what that part
+// can reach and counts only that as drawn: the same pixels as the whole
+// plane, turned and scaled, with parts at the texture's border wrapping.
+TEST_F(DrawnAreaGl, APlaneToldWhereItsTextureHoldsAnythingDrawsAndCountsOnlyThere) {
+    const int t = 64;
+    const int w = 200;
+    const int h = 150;
+    // Texels (x0, y0, x1, y1) that hold noise; the rest is transparent black.
+    const std::vector<std::array<int, 4>> filled = {{5, 10, 15, 20}, {40, 30, 60, 34}, {0, 50, 6, 64}};
+    std::mt19937 random(13);
+    const auto texture = NoiseTexture(t, t, random);
+    std::vector<uint8_t> texels(static_cast<std::size_t>(t * t * 4), 0);
+    glBindTexture(GL_TEXTURE_2D, texture->GetSurfaces()->GetSurfaces().front()->GetGlTextureId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const auto source = std::make_shared<DrawnArea>();
+    std::vector<uint8_t> kept(texels.size(), 0);
+    for (const auto& f : filled) {
+        for (int y = f[1]; y < f[3]; ++y) {
+            for (int x = f[0]; x < f[2]; ++x) {
+                for (int k = 0; k < 4; ++k) kept[(y * t + x) * 4 + k] = texels[(y * t + x) * 4 + k];
+            }
+        }
+        source->Add(f[0] / float(t), f[1] / float(t), f[2] / float(t), f[3] / float(t), t, t);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t, t, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+
+    const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
+    ASSERT_FALSE(made.empty());
+    const auto whole = made.front();
+    whole->Mesh()->GetMaterial()->SetTexture(texture, 0);
+    const auto area = std::make_shared<DrawnArea>();
+    const auto measured = std::make_shared<MeasuredMeshNode>(whole->Name(), whole->Mesh(), area);
+    measured->SetSource(source, true);
+    for (GameEngine2D::StaticMeshNode* node : {whole.get(), static_cast<GameEngine2D::StaticMeshNode*>(measured.get())}) {
+        node->SetPosition(Point3D(w / 2.0f, h / 2.0f, 5.0f));
+        node->SetRotation(Point3D(0.0f, 180.0f, 200.0f));
+        node->SetScale(Point3D(70.0f, 55.0f, 1.0f));
+    }
+    const auto fbo = RenderBoth(Point2D(w, h), Common::Color(0, 0, 0, 0), whole, measured);
+    fbo->SetDepthTested(false);
+    fbo->Render(*engine);
+    EXPECT_TRUE(measured->DrewClipped());
+    const auto expected = TargetTexels(*fbo, 0);
+    EXPECT_EQ(TargetTexels(*fbo, 1), expected);
+
+    // Every pixel drawn lies in the area, which is well short of the plane.
+    ASSERT_FALSE(area->Whole());
+    const auto pixelsIn = [&] {
+        long pixels = 0;
+        for (const auto& b : area->Boxes()) pixels += std::lround((b[2] - b[0]) * w) * std::lround((b[3] - b[1]) * h);
+        return pixels;
+    };
+    const long counted = pixelsIn();
+    long lit = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * w + x) * 4;
+            if (!(expected[i] | expected[i + 1] | expected[i + 2] | expected[i + 3])) continue;
+            ++lit;
+            bool inside = false;
+            for (const auto& b : area->Boxes()) {
+                inside = inside || (x >= b[0] * w - 0.01f && x + 1 <= b[2] * w + 0.01f && y >= b[1] * h - 0.01f &&
+                                    y + 1 <= b[3] * h + 0.01f);
+            }
+            ASSERT_TRUE(inside) << "pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(lit, 0);
+
+    // Told nothing, it draws and counts the whole plane.
+    measured->SetSource(nullptr, true);
+    area->Clear();
+    fbo->Render(*engine);
+    EXPECT_FALSE(measured->DrewClipped());
+    EXPECT_EQ(TargetTexels(*fbo, 1), expected);
+    ASSERT_EQ(area->Boxes().size(), 1u);
+    EXPECT_LT(2 * counted, pixelsIn());
+    fbo->SetActive(false);
+}
+
+// A picture node adds the box it lands in, while it has an area.
+TEST_F(DrawnAreaGl, APictureAddsTheBoxItLandsIn) {
+    const int w = 100;
+    const int h = 80;
+    auto& factory = *engine->Video()->GetFactory();
+    const auto picture = factory.CreateTexture("pic", Point2D(16, 8));
+    const auto node = std::make_shared<MeasuredPictureNode>("pic", picture, Point3D(10, 20, 0));
+    node->SetScale(Point3D(2, 3, 1));
+    const auto area = std::make_shared<DrawnArea>();
+    node->SetArea(area);
+    const auto fbo = scene->CreateFBO("picture", Point2D(w, h), 1);
+    fbo->Root(0)->AddChild(node, true);
+    fbo->Render(*engine);
+    ASSERT_EQ(area->Boxes().size(), 1u);
+    // 32 x 24 pixels from (10, 20) down the target; GL counts rows from the bottom.
+    const auto box = area->Boxes().front();
+    EXPECT_NEAR(box[0] * w, 10.0f, 1e-3f);
+    EXPECT_NEAR(box[2] * w, 42.0f, 1e-3f);
+    EXPECT_NEAR(box[1] * h, h - 44.0f, 1e-3f);
+    EXPECT_NEAR(box[3] * h, h - 20.0f, 1e-3f);
+
+    node->SetArea(nullptr);
+    area->Clear();
+    fbo->Render(*engine);
+    EXPECT_TRUE(area->Empty());
+    fbo->SetActive(false);
 }

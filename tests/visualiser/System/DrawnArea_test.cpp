@@ -51,3 +51,31 @@ TEST(DrawnArea, DisjointBoxesCoverTheInputOnce) {
     DisjointBoxes({{2, 2, 10, 10}, {2, 4, 10, 8}}, out, scratch);
     EXPECT_EQ(out, (Boxes{{2, 2, 10, 10}}));
 }
+
+// The area keeps each box drawn in and the box around them all; past its
+// limit only the box around them counts, and a clear keeps nothing.
+TEST(DrawnArea, KeepsItsBoxesUpToItsLimit) {
+    Vistrel::DrawnArea area;
+    EXPECT_TRUE(area.Empty());
+    area.Add(0.1f, 0.2f, 0.3f, 0.4f, 64, 32);
+    area.Add(0.5f, 0.0f, 0.6f, 0.1f, 64, 32);
+    ASSERT_EQ(area.Boxes().size(), 2u);
+    EXPECT_EQ(area.Boxes()[1], (std::array<float, 4>{0.5f, 0.0f, 0.6f, 0.1f}));
+    EXPECT_FLOAT_EQ(area.U0(), 0.1f);
+    EXPECT_FLOAT_EQ(area.V0(), 0.0f);
+    EXPECT_FLOAT_EQ(area.U1(), 0.6f);
+    EXPECT_FLOAT_EQ(area.V1(), 0.4f);
+    EXPECT_FALSE(area.Whole());
+
+    for (std::size_t i = 2; i <= Vistrel::DrawnArea::MaxBoxes; ++i) area.Add(0.7f, 0.7f, 0.8f, 0.9f, 64, 32);
+    ASSERT_EQ(area.Boxes().size(), 1u);
+    EXPECT_EQ(area.Boxes()[0], (std::array<float, 4>{0.1f, 0.0f, 0.8f, 0.9f}));
+
+    area.Clear();
+    EXPECT_TRUE(area.Empty());
+    EXPECT_TRUE(area.Boxes().empty());
+    // Another target size: where it drew is no longer known.
+    area.Add(0.1f, 0.1f, 0.2f, 0.2f, 64, 32);
+    area.Add(0.1f, 0.1f, 0.2f, 0.2f, 32, 32);
+    EXPECT_TRUE(area.Whole());
+}

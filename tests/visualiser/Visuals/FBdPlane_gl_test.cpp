@@ -24,6 +24,7 @@
 #include "GameEngine2D/Video/Texture.h"
 #include "VisualGlSupport.h"
 #include "visualiser/Data/StyleConnector.h"
+#include "visualiser/System/DrawnArea.h"
 #include "visualiser/Visuals/FBdDots.h"
 
 using Common::Point3D;
@@ -253,6 +254,44 @@ TEST_F(FBdPlaneGl, TheDotPassTestsDepthOnlyWhereADotCouldBeHidden) {
     Frames(1);
     EXPECT_TRUE(plane->GetBackPlane()->IsVisible());
     EXPECT_TRUE(plane->GetFbo()->DepthTested());
+}
+
+TEST_F(FBdPlaneGl, TheDotAreaHoldsEveryDrawnTexelOfTheShapeTarget) {
+    // Whole until the dots were first drawn.
+    EXPECT_TRUE(plane->GetDotArea()->Whole());
+    SetBands(0.5f);
+    DotItem("BackBlendTypes").SetValue(Vector3(8, 6, 0));
+    OneColouredDot(Vector3(1, 1, 1));
+    DotsArray("Position").SetValue(3, Vector3(10, 85, 0));
+    DotsArray("PositionDest").SetValue(3, Vector3(10, 85, 0));
+    DotItem("Size").SetValue(Vector3(0.3f, 0, 0));
+    Frames(2);
+    const auto& area = *plane->GetDotArea();
+    ASSERT_FALSE(area.Whole());
+    EXPECT_EQ(area.Boxes().size(), 46u);
+    const auto id = plane->GetFbo()->Fbo()->colorTextures->GetSurfaces().at(0)->GetGlTextureId();
+    int w = 0;
+    int h = 0;
+    const auto texels = GlTest::Texels(id, w, h);
+    long lit = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto t = GlTest::TexelAt(texels, w, x, y);
+            if (!(t[0] | t[1] | t[2] | t[3])) continue;
+            ++lit;
+            bool inside = false;
+            for (const auto& b : area.Boxes()) {
+                inside = inside || (x >= b[0] * w && x + 1 <= b[2] * w && y >= b[1] * h && y + 1 <= b[3] * h);
+            }
+            ASSERT_TRUE(inside) << "texel " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(lit, 0);
+
+    // A back plane that shows covers the whole target.
+    DotItem("BackBlendTypes").SetValue(Vector3(6, 7, 255));
+    Frames(1);
+    EXPECT_TRUE(plane->GetDotArea()->Whole());
 }
 
 TEST_F(FBdPlaneGl, ThePlaneReadsTheCoordinateTargetOnlyWhileDotsAreDrawnIntoIt) {

@@ -268,10 +268,10 @@ bool ReachedWindowBoxes(const DrawnArea& area, const TextureToMesh& map, const P
         }
     }
     if (out.size() > 1) {
-        const auto down = [](int v, int lowest) { return std::max(lowest, v - (((v % GridPixels) + GridPixels) % GridPixels)); };
-        const auto up = [](int v, int highest) {
-            const int rest = ((v % GridPixels) + GridPixels) % GridPixels;
-            return std::min(highest, rest == 0 ? v : v + GridPixels - rest);
+        const auto rest = [](int v) { return ((v % GridPixels) + GridPixels) % GridPixels; };
+        const auto down = [&](int v, int lowest) { return std::max(lowest, v - rest(v)); };
+        const auto up = [&](int v, int highest) {
+            return std::min(highest, rest(v) == 0 ? v : v + GridPixels - rest(v));
         };
         for (auto& b : out) {
             b = {down(b[0], vp[0]), down(b[1], vp[1]), up(b[2], vp[0] + vp[2]), up(b[3], vp[1] + vp[3])};

@@ -201,7 +201,8 @@ TEST_F(DrawnAreaGl, APlaneToldWhereItsTextureHoldsAnythingDrawsAndCountsOnlyTher
     const auto area = std::make_shared<DrawnArea>();
     const auto measured = std::make_shared<MeasuredMeshNode>(whole->Name(), whole->Mesh(), area);
     measured->SetSource(source, true);
-    for (GameEngine2D::StaticMeshNode* node : {whole.get(), static_cast<GameEngine2D::StaticMeshNode*>(measured.get())}) {
+    const std::vector<GameEngine2D::StaticMeshNode*> both = {whole.get(), measured.get()};
+    for (GameEngine2D::StaticMeshNode* node : both) {
         node->SetPosition(Point3D(w / 2.0f, h / 2.0f, 5.0f));
         node->SetRotation(Point3D(0.0f, 180.0f, 200.0f));
         node->SetScale(Point3D(70.0f, 55.0f, 1.0f));

@@ -760,8 +760,10 @@ void GUI::OnRecordingDone() {
 void GUI::ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id) {
     Szene* szene = TheSzene();
     if (szene == nullptr || !szene->GetVisual()) return;
-    const auto& visual = *szene->GetVisual();
+    auto& visual = *szene->GetVisual();
     const auto node = frameBuffer == "FBdPlane_FboTexCoord" ? visual.GetFboTexCoord() : visual.GetFbo();
+    // Shown as they are, the dot targets hold every dot.
+    visual.SetDotTargetsShown(node == visual.GetFbo());
     if (!node || !node->Fbo() || !node->Fbo()->colorTextures) return;
     const auto& tiles = node->Fbo()->colorTextures->GetSurfaces();
     if (target < 0 || static_cast<size_t>(target) >= tiles.size()) return;

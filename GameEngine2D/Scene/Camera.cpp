@@ -36,6 +36,12 @@ void Camera::SetView(Engine& renderer) {
     }
 }
 
+bool Camera::LoadView(Engine& renderer) const {
+    if (is2D_) return false;
+    renderer.Load3DView(Position(), target_, up_, viewport_.x < 0.0f ? renderer.GetResolution() : viewport_);
+    return true;
+}
+
 void Camera::Update(GameEngine& engine) {
     Engine& renderer = *engine.Video();
     if (is2D_) renderer.EnableLighting(false);

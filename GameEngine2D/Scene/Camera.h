@@ -35,6 +35,9 @@ public:
     // A negative viewport width takes the renderer's screen size for good;
     // then the 2D or 3D view.
     void SetView(Engine& renderer);
+    // A 3D camera's viewport and matrices as SetView makes them, and nothing
+    // else; false for a 2D camera, which loads nothing.
+    bool LoadView(Engine& renderer) const;
 
 private:
     Common::Point3D target_;

@@ -51,10 +51,7 @@ void Node::Update(GameEngine& engine) {
     try {
         Engine& renderer = *engine.Video();
         if (blendFunction_) renderer.SetBlendFunction(*blendFunction_);
-        const Point3D position = integerPosition_ ? Point3D(std::trunc(position_.X()), std::trunc(position_.Y()),
-                                                            std::trunc(position_.Z()))
-                                                  : position_;
-        renderer.PushTransform(position, rotation_, scale_);
+        PushOwnTransform(renderer);
         if (alpha_) renderer.PushAlpha(*alpha_);
         Draw(engine);
         UpdateChildren(engine);
@@ -64,6 +61,13 @@ void Node::Update(GameEngine& engine) {
         MyLog::Warning(e.what());
         throw Common::Error("Error in Node.Update " + name_);
     }
+}
+
+void Node::PushOwnTransform(Engine& renderer) const {
+    const Point3D position = integerPosition_ ? Point3D(std::trunc(position_.X()), std::trunc(position_.Y()),
+                                                        std::trunc(position_.Z()))
+                                              : position_;
+    renderer.PushTransform(position, rotation_, scale_);
 }
 
 void Node::UpdateChildren(GameEngine& engine) {

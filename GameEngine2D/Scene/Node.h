@@ -11,6 +11,7 @@
 
 namespace GameEngine2D {
 
+class Engine;
 class GameEngine;
 class BlendFunction;
 
@@ -41,6 +42,8 @@ public:
     // "Error in Node.Update " + name after a warning with the inner text.
     virtual void Update(GameEngine& engine);
     virtual void UpdateChildren(GameEngine& engine);
+    // Pushes the transform Update draws this node with (PopTransform undoes it).
+    void PushOwnTransform(Engine& renderer) const;
     virtual void EndUpdate(GameEngine& engine);
     virtual bool IsVisible() const { return visible_; }
     // Hiding drops the node's own alpha.

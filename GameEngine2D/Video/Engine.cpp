@@ -271,6 +271,13 @@ void Engine::Set3DView(const Point3D& eye, const Point3D& center, const Point3D&
     ClearWindowIfPending();
     depthTest_ = true;
     ApplyDepthTest();
+    Load3DView(eye, center, up, viewport);
+    if (!DepthFree()) glClear(GL_DEPTH_BUFFER_BIT);
+    glShadeModel(GL_SMOOTH);
+    EnableLighting(lightsOn_ > 0);
+}
+
+void Engine::Load3DView(const Point3D& eye, const Point3D& center, const Point3D& up, Point2D viewport) {
     glViewport(0, 0, ToInt(viewport.x), ToInt(viewport.y));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -278,9 +285,6 @@ void Engine::Set3DView(const Point3D& eye, const Point3D& center, const Point3D&
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     LookAt(eye, center, up.X(), -up.Y(), up.Z());
-    if (!DepthFree()) glClear(GL_DEPTH_BUFFER_BIT);
-    glShadeModel(GL_SMOOTH);
-    EnableLighting(lightsOn_ > 0);
 }
 
 void Engine::BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Point2D size, Color clearColor,

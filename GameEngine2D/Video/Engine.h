@@ -92,6 +92,10 @@ public:
     // 45 degree perspective, near 1, far 1000; up.y is negated.
     virtual void Set3DView(const Common::Point3D& eye, const Common::Point3D& center, const Common::Point3D& up,
                            Common::Point2D viewport);
+    // The 3D view's viewport and matrices alone (Set3DView's), leaving the
+    // model-view matrix current; no other state changes.
+    void Load3DView(const Common::Point3D& eye, const Common::Point3D& center, const Common::Point3D& up,
+                    Common::Point2D viewport);
     virtual float GetDepth() const { return depth_; }
     virtual void BeginFbo(const std::shared_ptr<FboIDs>& fbo, bool clear, Common::Point2D size,
                           Common::Color clearColor, int attachment);

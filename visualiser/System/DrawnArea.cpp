@@ -49,6 +49,35 @@ const MeshCorners& CornersOf(std::optional<MeshCorners>& cache, const GameEngine
 
 }  // namespace
 
+ScissorState SaveScissor() {
+    ScissorState state;
+    state.on = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, state.box);
+    glEnable(GL_SCISSOR_TEST);
+    return state;
+}
+
+bool ScissorWithin(const ScissorState& outer, const std::array<int, 4>& box) {
+    int x0 = box[0];
+    int y0 = box[1];
+    int x1 = box[2];
+    int y1 = box[3];
+    if (outer.on) {
+        x0 = std::max(x0, outer.box[0]);
+        y0 = std::max(y0, outer.box[1]);
+        x1 = std::min(x1, outer.box[0] + outer.box[2]);
+        y1 = std::min(y1, outer.box[1] + outer.box[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+void RestoreScissor(const ScissorState& state) {
+    glScissor(state.box[0], state.box[1], state.box[2], state.box[3]);
+    if (!state.on) glDisable(GL_SCISSOR_TEST);
+}
+
 bool IsFlatQuad(const GameEngine2D::MeshData& mesh) {
     const GameEngine2D::VboIDs& vbos = mesh.GetVboIds();
     if (vbos.vertexCount <= 0 || vbos.vertexCount > 6) return false;
@@ -280,34 +309,6 @@ bool ReachedWindowBoxes(const DrawnArea& area, const TextureToMesh& map, const P
     return true;
 }
 
-// Draws once in each box (scissored, within a scissor already set); no box
-// draws nothing, which leaves every pixel as it is.
-template <typename DrawFn>
-void DrawInBoxes(const std::vector<std::array<int, 4>>& boxes, const DrawFn& draw) {
-    if (boxes.empty()) return;
-    const bool wasOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint previous[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, previous);
-    glEnable(GL_SCISSOR_TEST);
-    for (const auto& box : boxes) {
-        int x0 = box[0];
-        int y0 = box[1];
-        int x1 = box[2];
-        int y1 = box[3];
-        if (wasOn) {
-            x0 = std::max(x0, previous[0]);
-            y0 = std::max(y0, previous[1]);
-            x1 = std::min(x1, previous[0] + previous[2]);
-            y1 = std::min(y1, previous[1] + previous[3]);
-        }
-        if (x1 <= x0 || y1 <= y0) continue;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        draw();
-    }
-    glScissor(previous[0], previous[1], previous[2], previous[3]);
-    if (!wasOn) glDisable(GL_SCISSOR_TEST);
-}
-
 // Whether every corner's texture coordinates lie in 0..1: the texture shows
 // once across the mesh.
 bool TexCoordsWithinUnit(const MeshCorners& corners) {
@@ -317,6 +318,59 @@ bool TexCoordsWithinUnit(const MeshCorners& corners) {
             const float c = corners.texCoords[i + k];
             if (!(c >= 0.0f && c <= 1.0f)) return false;
         }
+    }
+    return true;
+}
+
+// The box of texture coordinates (s0, t0, s1, t1) whose points of a plane's
+// texture map land inside the viewport, in front of the eye, with the
+// current matrices: the part of the texture the plane's fragments can
+// sample (before filtering). False when no part lands there.
+bool SampledTextureBox(const TextureToMesh& map, const Projection& projection, std::array<double, 4>& box) {
+    // Clip coordinates are linear in (s, t): c = a * s + b * t + c0.
+    const auto clip = [&](double s, double t, double out[4]) {
+        double p[3];
+        map.At(s, t, p);
+        for (int r = 0; r < 4; ++r) {
+            out[r] = projection.mvp[static_cast<std::size_t>(r)] * p[0] +
+                     projection.mvp[static_cast<std::size_t>(4 + r)] * p[1] +
+                     projection.mvp[static_cast<std::size_t>(8 + r)] * p[2] + projection.mvp[static_cast<std::size_t>(12 + r)];
+        }
+    };
+    // The unit square, cut by w > 0 and -w <= x, y <= w.
+    std::vector<std::array<double, 2>> polygon = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+    std::vector<std::array<double, 2>> next;
+    const auto cut = [&](const auto& inside) {
+        next.clear();
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const auto& a = polygon[i];
+            const auto& b = polygon[(i + 1) % polygon.size()];
+            double ca[4];
+            double cb[4];
+            clip(a[0], a[1], ca);
+            clip(b[0], b[1], cb);
+            const double da = inside(ca);
+            const double db = inside(cb);
+            if (da >= 0.0) next.push_back(a);
+            if ((da >= 0.0) != (db >= 0.0)) {
+                const double k = da / (da - db);
+                next.push_back({a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k});
+            }
+        }
+        polygon.swap(next);
+    };
+    cut([](const double* c) { return c[3] - 1e-6; });
+    cut([](const double* c) { return c[3] - c[0]; });
+    cut([](const double* c) { return c[3] + c[0]; });
+    cut([](const double* c) { return c[3] - c[1]; });
+    cut([](const double* c) { return c[3] + c[1]; });
+    if (polygon.empty()) return false;
+    box = {polygon[0][0], polygon[0][1], polygon[0][0], polygon[0][1]};
+    for (const auto& p : polygon) {
+        box[0] = std::min(box[0], p[0]);
+        box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]);
+        box[3] = std::max(box[3], p[1]);
     }
     return true;
 }
@@ -383,11 +437,33 @@ bool MeasuredMeshNode::SourceBoxes() {
     return true;
 }
 
+bool MeasuredMeshNode::SampledBox(std::array<double, 4>& box) {
+    const MeshCorners& corners = CornersOf(corners_, *Mesh());
+    if (!TexCoordsWithinUnit(corners)) return false;
+    if (!Shader()) {
+        glActiveTexture(GL_TEXTURE0);
+        if (!TextureMatrixIsIdentity()) return false;
+    }
+    TextureToMesh map;
+    return map.Fit(corners) && SampledTextureBox(map, Projection(), box);
+}
+
 void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
+    if (promised_) {
+        // What this draw samples must lie in the part promised to be drawn.
+        std::array<double, 4> box{};
+        constexpr double slack = 1e-6;
+        const auto& p = *promised_;
+        if (!SampledBox(box) || box[0] < p[0] - slack || box[1] < p[1] - slack || box[2] > p[2] + slack ||
+            box[3] > p[3] + slack) {
+            promiseBroken_ = true;
+        }
+        promised_.reset();
+    }
     const bool known = SourceBoxes();
     drewClipped_ = known && clip_;
     if (drewClipped_) {
-        DrawInBoxes(drawBoxes_, [&] { StaticMeshNode::Draw(engine); });
+        DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::Draw(engine); });
     } else {
         StaticMeshNode::Draw(engine);
     }
@@ -790,7 +866,7 @@ void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {
         StaticMeshNode::Draw(engine);
         return;
     }
-    DrawInBoxes(drawBoxes_, [&] { StaticMeshNode::Draw(engine); });
+    DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::Draw(engine); });
 }
 
 }  // namespace Vistrel

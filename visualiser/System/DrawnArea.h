@@ -65,6 +65,29 @@ struct BoxScratch {
 void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std::array<int, 4>>& out,
                    BoxScratch& scratch);
 
+// The scissor as it was before boxes are drawn in.
+struct ScissorState {
+    bool on = false;
+    int box[4] = {0, 0, 0, 0};
+};
+// Saves the scissor and switches the test on.
+ScissorState SaveScissor();
+// Scissors to box within the saved scissor; false when nothing is left.
+bool ScissorWithin(const ScissorState& outer, const std::array<int, 4>& box);
+void RestoreScissor(const ScissorState& state);
+
+// Draws once in each box (x0, y0, x1, y1 in window pixels, within a scissor
+// already set); no box draws nothing, which leaves every pixel as it is.
+template <typename DrawFn>
+void DrawInBoxes(const std::vector<std::array<int, 4>>& boxes, const DrawFn& draw) {
+    if (boxes.empty()) return;
+    const ScissorState outer = SaveScissor();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (ScissorWithin(outer, boxes[i])) draw(i);
+    }
+    RestoreScissor(outer);
+}
+
 // A mesh's corners as its buffers hold them, read once from the driver.
 struct MeshCorners {
     std::vector<float> positions;  // x, y, z per vertex
@@ -96,6 +119,14 @@ public:
     void Draw(GameEngine2D::GameEngine& engine) override;
     // Whether the last draw was cut to the boxes its source can reach.
     bool DrewClipped() const { return drewClipped_; }
+    // With the current matrices: the box of texture coordinates (s0, t0, s1,
+    // t1) that the plane's fragments can sample, before filtering. False
+    // when not known or when nothing of it lands in the viewport.
+    bool SampledBox(std::array<double, 4>& box);
+    // The next draw is to sample only inside box; if it does not, that is
+    // kept (PromiseBroken) for whoever relied on it.
+    void Promise(const std::array<double, 4>& box) { promised_ = box; }
+    bool PromiseBroken() const { return promiseBroken_; }
 
 private:
     // The boxes texture 0's source can reach, into drawBoxes_; false when
@@ -106,6 +137,8 @@ private:
     std::shared_ptr<const DrawnArea> source_;
     bool clip_ = false;
     bool drewClipped_ = false;
+    std::optional<std::array<double, 4>> promised_;
+    bool promiseBroken_ = false;
     std::optional<MeshCorners> corners_;
     std::vector<std::array<int, 4>> drawBoxes_;
     BoxScratch scratch_;

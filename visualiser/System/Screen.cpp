@@ -100,6 +100,8 @@ Screen::Screen(GameEngine2D::Scene& scene, const std::shared_ptr<GameEngine2D::N
         const bool alone = plane->DrawsOneFlatPlane();
         plane->MeasureDrawnArea(visualArea_, alone);
         visualFbo_->SetDepthTested(!alone);
+        // Drawn right after the 3D camera, in this pass alone.
+        plane->SetViewer(camera3D_);
     }
     visualPlane_ = TargetPlane(Point3D(0.0f, 0.0f, 10.0f), visualArea_);
     ShowTexture(*visualPlane_, visualTexture_);

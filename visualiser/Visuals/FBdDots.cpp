@@ -30,6 +30,7 @@ FBdDots::FBdDots(const Point3D& position, float T, const std::shared_ptr<GameEng
       coordinateScale_(T / VisualMath::DotUnits) {
     if (!shape) throw Common::IllegalArgument("texture is null");
     dotNodes_.reserve(DotCount);
+    drawBoxes_.reserve(4);
     for (int i = 0; i < DotCount; ++i) {
         auto node = std::make_shared<MeasuredPictureNode>(shape->GetSurfaces()->GetId(), shape,
                                                           Point3D(0.0f, 0.0f, 0.0f));
@@ -62,7 +63,27 @@ void FBdDots::SetDotTexture(const std::shared_ptr<GameEngine2D::Texture>& t) {
 }
 
 void FBdDots::SetMeasuredArea(const std::shared_ptr<DrawnArea>& area) {
+    measuredArea_ = area;
     for (const auto& node : dotNodes_) node->SetArea(area);
+}
+
+void FBdDots::SetDrawBoxes(const std::vector<std::array<int, 4>>& boxes) { drawBoxes_.assign(boxes.begin(), boxes.end()); }
+
+void FBdDots::UpdateChildren(GameEngine2D::GameEngine& engine) {
+    if (drawBoxes_.empty()) {
+        EmptyNode::UpdateChildren(engine);
+        return;
+    }
+    bool measured = false;
+    DrawInBoxes(drawBoxes_, [&](std::size_t) {
+        // Each dot adds its box once.
+        if (measured) {
+            for (const auto& node : dotNodes_) node->SetArea(nullptr);
+        }
+        EmptyNode::UpdateChildren(engine);
+        measured = true;
+    });
+    for (const auto& node : dotNodes_) node->SetArea(measuredArea_);
 }
 
 void FBdDots::Run(std::span<const float> bands, const std::shared_ptr<GameEngine2D::Texture>& shape,

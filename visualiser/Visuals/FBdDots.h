@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,11 @@ public:
 
     // Every dot adds the box it lands in to area as it is drawn; null: none.
     void SetMeasuredArea(const std::shared_ptr<DrawnArea>& area);
+    // The dots are drawn only inside these target boxes (x0, y0, x1, y1 in
+    // window pixels, disjoint); none: everywhere. Measured once all the same.
+    void SetDrawBoxes(const std::vector<std::array<int, 4>>& boxes);
+    const std::vector<std::array<int, 4>>& GetDrawBoxes() const { return drawBoxes_; }
+    void UpdateChildren(GameEngine2D::GameEngine& engine) override;
 
     // Sets the pass's blend function for the dots after it.
     void Draw(GameEngine2D::GameEngine& engine) override;
@@ -74,6 +80,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<MeasuredPictureNode>> dotNodes_;
+    std::vector<std::array<int, 4>> drawBoxes_;
+    std::shared_ptr<DrawnArea> measuredArea_;
     PhyMasses masses_;
     float textureWidth_ = ReferenceWidth;
     float coordinateScale_;

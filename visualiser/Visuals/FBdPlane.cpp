@@ -1,11 +1,15 @@
 #include "visualiser/Visuals/FBdPlane.h"
 
+#include <GL/glew.h>
+
+#include <cmath>
 #include <optional>
 
 #include "Common/Error.h"
 #include "Common/Helper.h"
 #include "Common/MyLog.h"
 #include "GameEngine2D/GameEngine.h"
+#include "GameEngine2D/Scene/Camera.h"
 #include "GameEngine2D/Scene/FrameBufferNode.h"
 #include "GameEngine2D/Scene/NodeFactory.h"
 #include "GameEngine2D/Scene/PictureNode.h"
@@ -243,6 +247,9 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         dotArea_->Clear();
         if (backPlane_->IsVisible()) dotArea_->AddWhole();
         dots_->SetMeasuredArea(dotArea_);
+        // Only the part of the dot targets the plane samples is drawn.
+        PredictSampledBoxes();
+        dots_->SetDrawBoxes(sampledBoxes_);
     } else {
         dots_->SetMeasuredArea(nullptr);
         dotFbo_->SetClearColor(Color(0, 0, 0, 255));
@@ -258,6 +265,82 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
         // Coordinates of (0, 0) everywhere: the plane need not read them.
         visualPlane_->SetShader(texCoordTargetPlain_ ? clearCoordShader_ : shader_);
     }
+}
+
+void FBdPlane::PredictSampledBoxes() {
+    sampledBoxes_.clear();
+    auto* measured = dynamic_cast<MeasuredMeshNode*>(visualPlane_.get());
+    if (measured && measured->PromiseBroken() && !cullingFailed_) {
+        // The plane sampled outside the part drawn: never predict again.
+        cullingFailed_ = true;
+        Common::MyLog::Warning("FBdPlane: the plane sampled beyond the dots drawn");
+    }
+    if (!viewer_ || !measured || dotTargetsShown_ || cullingFailed_ || !IsVisible() || !visualPlane_->IsVisible()) {
+        return;
+    }
+    // The plane's matrices as its pass will make them: the viewer's view,
+    // then this node's and the plane's transforms, by the same calls.
+    GameEngine2D::Engine& renderer = Renderer(scene_);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    std::array<double, 4> box{};
+    bool known = viewer_->LoadView(renderer);
+    if (known) {
+        PushOwnTransform(renderer);
+        visualPlane_->PushOwnTransform(renderer);
+        known = measured->SampledBox(box);
+        renderer.PopTransform();
+        renderer.PopTransform();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (!known) return;
+    measured->Promise(box);
+
+    // The texels the linear filter reaches from there; the repeat wrap
+    // carries what crosses a border to the opposite one.
+    constexpr double Margin = 2.0;
+    const auto pieces = [&](double from, double to, int size, std::array<int, 4>& out) {
+        const int lo = static_cast<int>(std::floor(from * size - Margin));
+        const int hi = static_cast<int>(std::ceil(to * size + Margin));
+        int count = 0;
+        if (hi - lo >= size) {
+            out[count++] = 0;
+            out[count++] = size;
+            return count;
+        }
+        out[count++] = std::max(lo, 0);
+        out[count++] = std::min(hi, size);
+        if (lo < 0) {
+            out[count++] = size + lo;
+            out[count++] = size;
+        }
+        if (hi > size) {
+            out[count++] = 0;
+            out[count++] = hi - size;
+        }
+        return count;
+    };
+    const Point2D size = dotFbo_->Size();
+    std::array<int, 4> xs{};
+    std::array<int, 4> ys{};
+    const int nx = pieces(box[0], box[2], static_cast<int>(size.x), xs);
+    const int ny = pieces(box[1], box[3], static_cast<int>(size.y), ys);
+    auto& boxes = boxScratch_.input;
+    boxes.clear();
+    for (int i = 0; i < nx; i += 2) {
+        for (int j = 0; j < ny; j += 2) {
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j]) boxes.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+        }
+    }
+    DisjointBoxes(boxes, sampledBoxes_, boxScratch_);
 }
 
 void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area, bool clip) {

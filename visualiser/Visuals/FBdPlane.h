@@ -2,14 +2,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <array>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "Common/Point3D.h"
+#include "visualiser/System/DrawnArea.h"
 #include "visualiser/Visuals/DotPlaneStyle.h"
 #include "visualiser/Visuals/StyleableVisual.h"
 
 namespace GameEngine2D {
+class Camera;
 class FrameBufferNode;
 class GameEngine;
 class PictureNode;
@@ -75,6 +79,13 @@ public:
     void MeasureDrawnArea(std::shared_ptr<DrawnArea> area, bool clip);
     // Where the shape target holds anything since its last pass.
     std::shared_ptr<const DrawnArea> GetDotArea() const { return dotArea_; }
+    // The 3D camera the plane is drawn with, right after it in the same
+    // pass. Known, the dots are drawn only into the part of the dot targets
+    // the plane will sample.
+    void SetViewer(std::shared_ptr<const GameEngine2D::Camera> viewer) { viewer_ = std::move(viewer); }
+    // While the dot targets are shown as they are (the developer view), the
+    // dots are drawn everywhere.
+    void SetDotTargetsShown(bool shown) { dotTargetsShown_ = shown; }
     // Whether the pass it is drawn in gets nothing but its one flat plane,
     // which can hide no fragment of its own.
     bool DrawsOneFlatPlane() const;
@@ -128,6 +139,14 @@ private:
     int clearPatternLocation_ = -1;
     // Where the dots drew into the shape target; whole until they first do.
     std::shared_ptr<DrawnArea> dotArea_;
+    // The dot targets' boxes (window pixels) the plane can sample this frame;
+    // empty when not known.
+    void PredictSampledBoxes();
+    std::shared_ptr<const GameEngine2D::Camera> viewer_;
+    std::vector<std::array<int, 4>> sampledBoxes_;
+    BoxScratch boxScratch_;
+    bool dotTargetsShown_ = false;
+    bool cullingFailed_ = false;
     // Set once both sprite targets were drawn through from this look.
     std::optional<SpriteLook> drawnSprites_;
     std::optional<SpriteLook> pendingSprites_;

@@ -276,3 +276,39 @@ TEST_F(DrawnAreaGl, APictureAddsTheBoxItLandsIn) {
     EXPECT_TRUE(area->Empty());
     fbo->SetActive(false);
 }
+
+// A plane promised to sample only part of its texture says whether its next
+// draw kept to it.
+TEST_F(DrawnAreaGl, APlaneSaysWhetherItSampledOnlyWhereItWasPromised) {
+    const int w = 120;
+    const int h = 90;
+    std::mt19937 random(17);
+    const auto made = scene->NodeFactory()->CreateStaticMeshsNode("daten//modelle//planeC.obj", Point3D(0, 0, 0));
+    ASSERT_FALSE(made.empty());
+    made.front()->Mesh()->GetMaterial()->SetTexture(NoiseTexture(32, 32, random), 0);
+    const auto plane = std::make_shared<MeasuredMeshNode>(made.front()->Name(), made.front()->Mesh(), nullptr);
+    // Half of it beyond the target's right edge.
+    plane->SetPosition(Point3D(w, h / 2.0f, 5.0f));
+    plane->SetRotation(Point3D(0.0f, 180.0f, 180.0f));
+    plane->SetScale(Point3D(w / 2.0f, h / 2.0f, 1.0f));
+    const auto fbo = RenderBoth(Point2D(w, h), Common::Color(0, 0, 0, 0), made.front(), plane);
+    // Foretold in the pass's view, with the transform the plane is drawn with.
+    std::array<double, 4> sampled{};
+    fbo->SetOnAfterRender([&](GameEngine2D::GameEngine& e, int i) {
+        if (i != 1) return;
+        plane->PushOwnTransform(*e.Video());
+        EXPECT_TRUE(plane->SampledBox(sampled));
+        e.Video()->PopTransform();
+    });
+    fbo->Render(*engine);
+    EXPECT_NEAR((sampled[2] - sampled[0]) * (sampled[3] - sampled[1]), 0.5, 1e-6);
+    EXPECT_FALSE(plane->PromiseBroken());
+
+    plane->Promise(sampled);
+    fbo->Render(*engine);
+    EXPECT_FALSE(plane->PromiseBroken());
+    plane->Promise({sampled[0] + 0.1, sampled[1] + 0.1, sampled[2] - 0.1, sampled[3] - 0.1});
+    fbo->Render(*engine);
+    EXPECT_TRUE(plane->PromiseBroken());
+    fbo->SetActive(false);
+}

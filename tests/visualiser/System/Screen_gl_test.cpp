@@ -28,6 +28,7 @@
 #include "../Visuals/VisualGlSupport.h"
 #include "visualiser/Data/StyleConnector.h"
 #include "visualiser/System/ScreenPic.h"
+#include "visualiser/Visuals/FBdDots.h"
 #include "visualiser/Visuals/FBdPlane.h"
 
 using Common::Point2D;
@@ -238,6 +239,55 @@ TEST_F(ScreenGl, SmearStyleItemsFillTheSmearTargets) {
 
     ScreenItem("visualBlend").AsSingle<Vector3>().SetValue(Vector3(15, 7, 0));
     EXPECT_TRUE(log.PrintedEndsWith("VisualBlend, invalid Values"));
+}
+
+TEST_F(ScreenGl, DotsAreDrawnOnlyWhereTheVisualSamplesThemWithoutChangingAPixel) {
+    SetBands(0.5f);
+    // Dots spread over the whole target, as at start.
+    auto homes = std::make_shared<std::vector<Vector3>>();
+    for (int i = 0; i < 46; ++i) homes->push_back(Vector3(static_cast<float>(i * 37 % 100), static_cast<float>(i * 59 % 100), 0));
+    DotsArray("Position").SetValues(homes);
+    DotsArray("PositionDest").SetValues(homes);
+    ScreenItem("VisualVis").AsSingle<Vector3>().SetValue(Vector3(1, 1, 0));
+    const auto frame = [&] {
+        Frame(time += 17);
+        auto pixels = Window();
+        Swap();
+        return pixels;
+    };
+    const auto shapeTexels = [&] { return TargetTexels(*plane->GetFbo(), 0); };
+    Frames(2);
+    const auto culled = frame();
+    const auto boxes = plane->GetDots()->GetDrawBoxes();
+    ASSERT_FALSE(boxes.empty());
+    // Outside the boxes the shape target keeps its clear.
+    const int side = static_cast<int>(plane->GetFbo()->Size().x);
+    const auto texels = shapeTexels();
+    long drawn = 0;
+    long outsideLit = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            bool inside = false;
+            for (const auto& b : boxes) inside = inside || (x >= b[0] && x < b[2] && y >= b[1] && y < b[3]);
+            const std::size_t i = static_cast<std::size_t>(y * side + x) * 4;
+            if (inside) {
+                ++drawn;
+            } else if (texels[i] | texels[i + 1] | texels[i + 2] | texels[i + 3]) {
+                ++outsideLit;
+            }
+        }
+    }
+    EXPECT_LT(drawn, static_cast<long>(side) * side);
+    EXPECT_EQ(outsideLit, 0);
+
+    // Shown in the developer view, the targets hold every dot: more lit
+    // texels, the same window.
+    plane->SetDotTargetsShown(true);
+    const auto whole = frame();
+    EXPECT_TRUE(plane->GetDots()->GetDrawBoxes().empty());
+    EXPECT_GT(Lit(shapeTexels()), Lit(texels));
+    EXPECT_EQ(whole, culled);
+    EXPECT_FALSE(log.PrintedEndsWith("the plane sampled beyond the dots drawn"));
 }
 
 TEST_F(ScreenGl, PassesWhereNothingCanBeHiddenLeaveTheDepthTestOut) {

@@ -437,6 +437,15 @@ bool MeasuredMeshNode::SourceBoxes() {
     return true;
 }
 
+void MeasuredMeshNode::DrawBound(GameEngine2D::GameEngine& engine) {
+    if (!boxed_) {
+        StaticMeshNode::DrawBound(engine);
+        return;
+    }
+    // The material and program bound once, the mesh drawn in each box.
+    DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::DrawBound(engine); });
+}
+
 bool MeasuredMeshNode::SampledBox(std::array<double, 4>& box) {
     const MeshCorners& corners = CornersOf(corners_, *Mesh());
     if (!TexCoordsWithinUnit(corners)) return false;
@@ -462,10 +471,17 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
     }
     const bool known = SourceBoxes();
     drewClipped_ = known && clip_;
-    if (drewClipped_) {
-        DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::Draw(engine); });
-    } else {
+    if (!drewClipped_) {
         StaticMeshNode::Draw(engine);
+    } else if (!drawBoxes_.empty()) {
+        boxed_ = true;
+        try {
+            StaticMeshNode::Draw(engine);
+        } catch (...) {
+            boxed_ = false;
+            throw;
+        }
+        boxed_ = false;
     }
     if (!area_) return;
     const Projection projection;
@@ -498,6 +514,7 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
 void MeasuredPictureNode::Draw(GameEngine2D::GameEngine& engine) {
     PictureNode::Draw(engine);
     if (!area_) return;
+    lastBox_.reset();
     // The rectangles the renderer draws the picture's tiles in.
     const Projection projection;
     const double width = projection.viewport[2];
@@ -525,6 +542,8 @@ void MeasuredPictureNode::Draw(GameEngine2D::GameEngine& engine) {
         return;
     }
     if (!box.any) return;
+    lastBox_ = std::array<int, 4>{static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
+                                  static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1))};
     const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
     const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
     area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
@@ -682,6 +701,11 @@ void ClippedMeshNode::Draw(GameEngine2D::GameEngine& engine) {
 }
 
 void ClippedMeshNode::DrawBound(GameEngine2D::GameEngine& engine) {
+    if (boxed_) {
+        // The material bound once, the mesh drawn in each box.
+        DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::DrawBound(engine); });
+        return;
+    }
     if (CopyInstead()) {
         copied_ = !standsIn_;
         stoodIn_ = standsIn_;
@@ -866,7 +890,16 @@ void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {
         StaticMeshNode::Draw(engine);
         return;
     }
-    DrawInBoxes(drawBoxes_, [&](std::size_t) { StaticMeshNode::Draw(engine); });
+    // No box: nothing drawn in the target, every pixel stays as it is.
+    if (drawBoxes_.empty()) return;
+    boxed_ = true;
+    try {
+        StaticMeshNode::Draw(engine);
+    } catch (...) {
+        boxed_ = false;
+        throw;
+    }
+    boxed_ = false;
 }
 
 }  // namespace Vistrel

@@ -128,6 +128,9 @@ public:
     void Promise(const std::array<double, 4>& box) { promised_ = box; }
     bool PromiseBroken() const { return promiseBroken_; }
 
+protected:
+    void DrawBound(GameEngine2D::GameEngine& engine) override;
+
 private:
     // The boxes texture 0's source can reach, into drawBoxes_; false when
     // not known.
@@ -139,6 +142,8 @@ private:
     bool drewClipped_ = false;
     std::optional<std::array<double, 4>> promised_;
     bool promiseBroken_ = false;
+    // Drawing now, in drawBoxes_.
+    bool boxed_ = false;
     std::optional<MeshCorners> corners_;
     std::vector<std::array<int, 4>> drawBoxes_;
     BoxScratch scratch_;
@@ -151,9 +156,13 @@ public:
     using PictureNode::PictureNode;
     void SetArea(std::shared_ptr<DrawnArea> area) { area_ = std::move(area); }
     void Draw(GameEngine2D::GameEngine& engine) override;
+    // The window pixels (x0, y0, x1, y1) the last measured draw could touch;
+    // unset before, or when that was not known.
+    const std::optional<std::array<int, 4>>& LastBox() const { return lastBox_; }
 
 private:
     std::shared_ptr<DrawnArea> area_;
+    std::optional<std::array<int, 4>> lastBox_;
 };
 
 // A mesh node showing a target that holds its clear (0, 0, 0, 0) outside a
@@ -226,6 +235,8 @@ private:
     bool standsIn_ = false;
     bool stoodIn_ = false;
     bool stoodInCleared_ = false;
+    // Drawing now, in drawBoxes_.
+    bool boxed_ = false;
     TexelMap texels_;
 };
 

@@ -74,20 +74,31 @@ void FBdDots::UpdateChildren(GameEngine2D::GameEngine& engine) {
         EmptyNode::UpdateChildren(engine);
         return;
     }
-    bool measured = false;
-    DrawInBoxes(drawBoxes_, [&](std::size_t) {
-        // Each dot adds its box once.
-        if (measured) {
-            for (const auto& node : dotNodes_) node->SetArea(nullptr);
+    DrawInBoxes(drawBoxes_, [&](std::size_t i) {
+        const auto& box = drawBoxes_[i];
+        for (const auto& node : dotNodes_) {
+            if (!node->IsVisible()) continue;
+            // Once measured (in the first box of the shape pass), a dot is
+            // drawn only into the boxes it reaches, and measured no more.
+            if (measured_) {
+                const auto& reach = node->LastBox();
+                if (reach && ((*reach)[2] <= box[0] || (*reach)[0] >= box[2] || (*reach)[3] <= box[1] ||
+                              (*reach)[1] >= box[3])) {
+                    continue;
+                }
+                node->SetArea(nullptr);
+            }
+            node->Update(engine);
         }
-        EmptyNode::UpdateChildren(engine);
-        measured = true;
+        measured_ = measured_ || measuredArea_ != nullptr;
     });
     for (const auto& node : dotNodes_) node->SetArea(measuredArea_);
 }
 
 void FBdDots::Run(std::span<const float> bands, const std::shared_ptr<GameEngine2D::Texture>& shape,
                   float physics) {
+    // The dots move: where they land is measured anew.
+    measured_ = false;
     activeBlendTypes_ = GetShapeBlendTypes();
     SetDotTexture(shape);
     if (bands.size() < static_cast<std::size_t>(DotCount)) return;

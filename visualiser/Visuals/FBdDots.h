@@ -82,6 +82,8 @@ private:
     std::vector<std::shared_ptr<MeasuredPictureNode>> dotNodes_;
     std::vector<std::array<int, 4>> drawBoxes_;
     std::shared_ptr<DrawnArea> measuredArea_;
+    // Every visible dot's box was measured since the dots last moved.
+    bool measured_ = false;
     PhyMasses masses_;
     float textureWidth_ = ReferenceWidth;
     float coordinateScale_;

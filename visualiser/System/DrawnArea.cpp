@@ -337,36 +337,46 @@ bool SampledTextureBox(const TextureToMesh& map, const Projection& projection, s
                      projection.mvp[static_cast<std::size_t>(8 + r)] * p[2] + projection.mvp[static_cast<std::size_t>(12 + r)];
         }
     };
-    // The unit square, cut by w > 0 and -w <= x, y <= w.
-    std::vector<std::array<double, 2>> polygon = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
-    std::vector<std::array<double, 2>> next;
+    // The unit square, cut by w > 0 and -w <= x, y <= w: a convex polygon
+    // that gains at most one corner per cut.
+    struct Polygon {
+        std::array<std::array<double, 2>, 12> corners{};
+        std::size_t count = 0;
+        void Add(double s, double t) { corners[count++] = {s, t}; }
+    };
+    Polygon polygon;
+    polygon.Add(0.0, 0.0);
+    polygon.Add(1.0, 0.0);
+    polygon.Add(1.0, 1.0);
+    polygon.Add(0.0, 1.0);
     const auto cut = [&](const auto& inside) {
-        next.clear();
-        for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const auto& a = polygon[i];
-            const auto& b = polygon[(i + 1) % polygon.size()];
+        Polygon next;
+        for (std::size_t i = 0; i < polygon.count; ++i) {
+            const auto& a = polygon.corners[i];
+            const auto& b = polygon.corners[(i + 1) % polygon.count];
             double ca[4];
             double cb[4];
             clip(a[0], a[1], ca);
             clip(b[0], b[1], cb);
             const double da = inside(ca);
             const double db = inside(cb);
-            if (da >= 0.0) next.push_back(a);
+            if (da >= 0.0) next.Add(a[0], a[1]);
             if ((da >= 0.0) != (db >= 0.0)) {
                 const double k = da / (da - db);
-                next.push_back({a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k});
+                next.Add(a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k);
             }
         }
-        polygon.swap(next);
+        polygon = next;
     };
     cut([](const double* c) { return c[3] - 1e-6; });
     cut([](const double* c) { return c[3] - c[0]; });
     cut([](const double* c) { return c[3] + c[0]; });
     cut([](const double* c) { return c[3] - c[1]; });
     cut([](const double* c) { return c[3] + c[1]; });
-    if (polygon.empty()) return false;
-    box = {polygon[0][0], polygon[0][1], polygon[0][0], polygon[0][1]};
-    for (const auto& p : polygon) {
+    if (polygon.count == 0) return false;
+    box = {polygon.corners[0][0], polygon.corners[0][1], polygon.corners[0][0], polygon.corners[0][1]};
+    for (std::size_t i = 0; i < polygon.count; ++i) {
+        const auto& p = polygon.corners[i];
         box[0] = std::min(box[0], p[0]);
         box[1] = std::min(box[1], p[1]);
         box[2] = std::max(box[2], p[0]);
@@ -410,8 +420,8 @@ void DrawnArea::Add(float u0, float v0, float u1, float v1, float width, float h
     if (boxes_.size() < MaxBoxes) {
         boxes_.push_back({u0, v0, u1, v1});
     } else {
-        boxes_.resize(1);
-        boxes_.front() = {u0_, v0_, u1_, v1_};
+        boxes_.clear();
+        boxes_.push_back({u0_, v0_, u1_, v1_});
     }
 }
 

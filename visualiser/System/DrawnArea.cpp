@@ -521,42 +521,53 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
     area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
 }
 
-void MeasuredPictureNode::Draw(GameEngine2D::GameEngine& engine) {
-    PictureNode::Draw(engine);
-    if (!area_) return;
-    lastBox_.reset();
-    // The rectangles the renderer draws the picture's tiles in.
+void MeasurePictures(const std::vector<std::shared_ptr<MeasuredPictureNode>>& pictures, DrawnArea& area) {
     const Projection projection;
     const double width = projection.viewport[2];
     const double height = projection.viewport[3];
-    const Common::Point3D size = Size();
-    WindowBox box;
-    bool bounded = width > 0.0 && height > 0.0;
-    for (const auto& tile : Texture()->GetSurfaces()->GetSurfaces()) {
-        if (!tile || !bounded) continue;
-        const Common::Point2D tileSize = tile->GetSize();
-        const double w = UsesSize() ? size.X() : tileSize.x;
-        const double h = UsesSize() ? size.Y() : tileSize.y;
-        const Common::Point2D offset = tile->GetOffset();
-        for (const double x : {static_cast<double>(offset.x), offset.x + w}) {
-            for (const double y : {static_cast<double>(offset.y), offset.y + h}) {
-                double wx = 0.0;
-                double wy = 0.0;
-                bounded = bounded && projection.ToWindow(x, y, 0.0, wx, wy);
-                box.Add(wx, wy);
-            }
-        }
-    }
-    if (!bounded) {
-        area_->AddWhole();
-        return;
-    }
-    if (!box.any) return;
-    lastBox_ = std::array<int, 4>{static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
-                                  static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1))};
     const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
     const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
-    area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+    for (const auto& picture : pictures) {
+        picture->lastBox_.reset();
+        if (!picture->IsVisible()) continue;
+        const Common::Point3D turn = picture->Rotation();
+        if (!(width > 0.0 && height > 0.0) || turn.X() != 0.0f || turn.Y() != 0.0f || turn.Z() != 0.0f) {
+            area.AddWhole();
+            continue;
+        }
+        // Placed as Node::Update places it (translated, then scaled), in the
+        // rectangles the renderer draws its tiles in.
+        Common::Point3D at = picture->Position();
+        if (picture->HasIntegerPosition()) at = Common::Point3D(std::trunc(at.X()), std::trunc(at.Y()), std::trunc(at.Z()));
+        const Common::Point3D scale = picture->Scale().value_or(Common::Point3D(1.0f, 1.0f, 1.0f));
+        const Common::Point3D size = picture->Size();
+        WindowBox box;
+        bool bounded = true;
+        for (const auto& tile : picture->Texture()->GetSurfaces()->GetSurfaces()) {
+            if (!tile || !bounded) continue;
+            const Common::Point2D tileSize = tile->GetSize();
+            const double w = picture->UsesSize() ? size.X() : tileSize.x;
+            const double h = picture->UsesSize() ? size.Y() : tileSize.y;
+            const Common::Point2D offset = tile->GetOffset();
+            for (const double x : {static_cast<double>(offset.x), offset.x + w}) {
+                for (const double y : {static_cast<double>(offset.y), offset.y + h}) {
+                    double wx = 0.0;
+                    double wy = 0.0;
+                    bounded = bounded && projection.ToWindow(at.X() + scale.X() * x, at.Y() + scale.Y() * y,
+                                                             static_cast<double>(at.Z()), wx, wy);
+                    box.Add(wx, wy);
+                }
+            }
+        }
+        if (!bounded) {
+            area.AddWhole();
+            continue;
+        }
+        if (!box.any) continue;
+        picture->lastBox_ = std::array<int, 4>{static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
+                                               static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1))};
+        area.Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+    }
 }
 
 ClippedMeshNode::ClippedMeshNode(const std::string& name, std::shared_ptr<GameEngine2D::MeshData> mesh, std::shared_ptr<const DrawnArea> area)

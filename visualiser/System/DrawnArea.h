@@ -149,21 +149,24 @@ private:
     BoxScratch scratch_;
 };
 
-// A picture node that adds the box its picture lands in to an area each
-// time it is drawn, while it has one.
+// A picture node whose box is measured before it is drawn (MeasurePictures).
 class MeasuredPictureNode : public GameEngine2D::PictureNode {
 public:
     using PictureNode::PictureNode;
-    void SetArea(std::shared_ptr<DrawnArea> area) { area_ = std::move(area); }
-    void Draw(GameEngine2D::GameEngine& engine) override;
-    // The window pixels (x0, y0, x1, y1) the last measured draw could touch;
+    // The window pixels (x0, y0, x1, y1) it could touch when last measured;
     // unset before, or when that was not known.
     const std::optional<std::array<int, 4>>& LastBox() const { return lastBox_; }
 
 private:
-    std::shared_ptr<DrawnArea> area_;
+    friend void MeasurePictures(const std::vector<std::shared_ptr<MeasuredPictureNode>>& pictures, DrawnArea& area);
     std::optional<std::array<int, 4>> lastBox_;
 };
+
+// With the matrices of the node the pictures hang under: adds the box each
+// visible picture will land in to area, and keeps it with the picture. A
+// turned picture is not measured: it makes the area whole. Nothing is asked
+// of the driver per picture, so the driver's batching of their draws stays.
+void MeasurePictures(const std::vector<std::shared_ptr<MeasuredPictureNode>>& pictures, DrawnArea& area);
 
 // A mesh node showing a target that holds its clear (0, 0, 0, 0) outside a
 // drawn area. Where the texture's alpha is 0, a blend that drops a source of

@@ -62,14 +62,15 @@ void FBdDots::SetDotTexture(const std::shared_ptr<GameEngine2D::Texture>& t) {
     textureWidth_ = t->GetSize().x;
 }
 
-void FBdDots::SetMeasuredArea(const std::shared_ptr<DrawnArea>& area) {
-    measuredArea_ = area;
-    for (const auto& node : dotNodes_) node->SetArea(area);
-}
+void FBdDots::SetMeasuredArea(const std::shared_ptr<DrawnArea>& area) { measuredArea_ = area; }
 
 void FBdDots::SetDrawBoxes(const std::vector<std::array<int, 4>>& boxes) { drawBoxes_.assign(boxes.begin(), boxes.end()); }
 
 void FBdDots::UpdateChildren(GameEngine2D::GameEngine& engine) {
+    if (measuredArea_) {
+        MeasurePictures(dotNodes_, *measuredArea_);
+        measured_ = true;
+    }
     if (drawBoxes_.empty()) {
         EmptyNode::UpdateChildren(engine);
         return;
@@ -78,21 +79,15 @@ void FBdDots::UpdateChildren(GameEngine2D::GameEngine& engine) {
         const auto& box = drawBoxes_[i];
         for (const auto& node : dotNodes_) {
             if (!node->IsVisible()) continue;
-            // Once measured (in the first box of the shape pass), a dot is
-            // drawn only into the boxes it reaches, and measured no more.
-            if (measured_) {
-                const auto& reach = node->LastBox();
-                if (reach && ((*reach)[2] <= box[0] || (*reach)[0] >= box[2] || (*reach)[3] <= box[1] ||
-                              (*reach)[1] >= box[3])) {
-                    continue;
-                }
-                node->SetArea(nullptr);
+            // A measured dot is drawn only into the boxes it reaches.
+            const auto& reach = node->LastBox();
+            if (measured_ && reach &&
+                ((*reach)[2] <= box[0] || (*reach)[0] >= box[2] || (*reach)[3] <= box[1] || (*reach)[1] >= box[3])) {
+                continue;
             }
             node->Update(engine);
         }
-        measured_ = measured_ || measuredArea_ != nullptr;
     });
-    for (const auto& node : dotNodes_) node->SetArea(measuredArea_);
 }
 
 void FBdDots::Run(std::span<const float> bands, const std::shared_ptr<GameEngine2D::Texture>& shape,

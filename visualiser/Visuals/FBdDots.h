@@ -60,10 +60,11 @@ public:
     // Every dot shows t; its width sizes the dots.
     void SetDotTexture(const std::shared_ptr<GameEngine2D::Texture>& t);
 
-    // Every dot adds the box it lands in to area as it is drawn; null: none.
+    // Before they are drawn, the dots add the boxes they land in to area;
+    // null: none.
     void SetMeasuredArea(const std::shared_ptr<DrawnArea>& area);
     // The dots are drawn only inside these target boxes (x0, y0, x1, y1 in
-    // window pixels, disjoint); none: everywhere. Measured once all the same.
+    // window pixels, disjoint); none: everywhere.
     void SetDrawBoxes(const std::vector<std::array<int, 4>>& boxes);
     const std::vector<std::array<int, 4>>& GetDrawBoxes() const { return drawBoxes_; }
     void UpdateChildren(GameEngine2D::GameEngine& engine) override;

@@ -249,8 +249,8 @@ TEST_F(DrawnAreaGl, APlaneToldWhereItsTextureHoldsAnythingDrawsAndCountsOnlyTher
     fbo->SetActive(false);
 }
 
-// A picture node adds the box it lands in, while it has an area.
-TEST_F(DrawnAreaGl, APictureAddsTheBoxItLandsIn) {
+// A picture is measured where it will land, with its parent's matrices.
+TEST_F(DrawnAreaGl, APictureIsMeasuredWhereItWillLand) {
     const int w = 100;
     const int h = 80;
     auto& factory = *engine->Video()->GetFactory();
@@ -258,9 +258,9 @@ TEST_F(DrawnAreaGl, APictureAddsTheBoxItLandsIn) {
     const auto node = std::make_shared<MeasuredPictureNode>("pic", picture, Point3D(10, 20, 0));
     node->SetScale(Point3D(2, 3, 1));
     const auto area = std::make_shared<DrawnArea>();
-    node->SetArea(area);
     const auto fbo = scene->CreateFBO("picture", Point2D(w, h), 1);
     fbo->Root(0)->AddChild(node, true);
+    fbo->SetOnAfterRender([&](GameEngine2D::GameEngine&, int) { MeasurePictures({node}, *area); });
     fbo->Render(*engine);
     ASSERT_EQ(area->Boxes().size(), 1u);
     // 32 x 24 pixels from (10, 20) down the target; GL counts rows from the bottom.
@@ -269,11 +269,17 @@ TEST_F(DrawnAreaGl, APictureAddsTheBoxItLandsIn) {
     EXPECT_NEAR(box[2] * w, 42.0f, 1e-3f);
     EXPECT_NEAR(box[1] * h, h - 44.0f, 1e-3f);
     EXPECT_NEAR(box[3] * h, h - 20.0f, 1e-3f);
+    // Its pixels, give or take the rounding of the projection.
+    ASSERT_TRUE(node->LastBox().has_value());
+    const std::array<int, 4> pixels{10, h - 44, 42, h - 20};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR((*node->LastBox())[k], pixels[k], 1) << k;
 
-    node->SetArea(nullptr);
+    // Turned, it is not measured: where it lands counts as anywhere.
+    node->SetRotation(Point3D(0, 0, 10));
     area->Clear();
     fbo->Render(*engine);
-    EXPECT_TRUE(area->Empty());
+    EXPECT_TRUE(area->Whole());
+    EXPECT_FALSE(node->LastBox().has_value());
     fbo->SetActive(false);
 }
 

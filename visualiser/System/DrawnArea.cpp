@@ -309,6 +309,18 @@ bool ReachedWindowBoxes(const DrawnArea& area, const TextureToMesh& map, const P
     return true;
 }
 
+// A flag set for as long as the object lives, however the scope ends.
+class SetWhile {
+public:
+    explicit SetWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SetWhile() { flag_ = false; }
+    SetWhile(const SetWhile&) = delete;
+    SetWhile& operator=(const SetWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
 // Whether every corner's texture coordinates lie in 0..1: the texture shows
 // once across the mesh.
 bool TexCoordsWithinUnit(const MeshCorners& corners) {
@@ -430,18 +442,27 @@ MeasuredMeshNode::MeasuredMeshNode(const std::string& name, std::shared_ptr<Game
     SetSize(Mesh()->GetCenter());
 }
 
+namespace {
+
+// The mesh's texture-to-mesh map, when texture 0 shows once across it with
+// its coordinates as given (a program is trusted to pass them on unchanged).
+bool FitTextureMap(const MeshCorners& corners, bool shaded, TextureToMesh& map) {
+    if (!TexCoordsWithinUnit(corners)) return false;
+    if (!shaded) {
+        glActiveTexture(GL_TEXTURE0);
+        if (!TextureMatrixIsIdentity()) return false;
+    }
+    return map.Fit(corners);
+}
+
+}  // namespace
+
 bool MeasuredMeshNode::SourceBoxes() {
     drawBoxes_.clear();
     if (!source_ || source_->Whole()) return false;
     if (source_->Empty()) return true;
-    const MeshCorners& corners = CornersOf(corners_, *Mesh());
-    if (!TexCoordsWithinUnit(corners)) return false;
-    if (!Shader()) {
-        glActiveTexture(GL_TEXTURE0);
-        if (!TextureMatrixIsIdentity()) return false;
-    }
     TextureToMesh map;
-    if (!map.Fit(corners)) return false;
+    if (!FitTextureMap(CornersOf(corners_, *Mesh()), Shader() != nullptr, map)) return false;
     if (!ReachedWindowBoxes(*source_, map, Projection(), scratch_.input)) return false;
     DisjointBoxes(scratch_.input, drawBoxes_, scratch_);
     return true;
@@ -457,14 +478,9 @@ void MeasuredMeshNode::DrawBound(GameEngine2D::GameEngine& engine) {
 }
 
 bool MeasuredMeshNode::SampledBox(std::array<double, 4>& box) {
-    const MeshCorners& corners = CornersOf(corners_, *Mesh());
-    if (!TexCoordsWithinUnit(corners)) return false;
-    if (!Shader()) {
-        glActiveTexture(GL_TEXTURE0);
-        if (!TextureMatrixIsIdentity()) return false;
-    }
     TextureToMesh map;
-    return map.Fit(corners) && SampledTextureBox(map, Projection(), box);
+    return FitTextureMap(CornersOf(corners_, *Mesh()), Shader() != nullptr, map) &&
+           SampledTextureBox(map, Projection(), box);
 }
 
 void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
@@ -484,14 +500,8 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
     if (!drewClipped_) {
         StaticMeshNode::Draw(engine);
     } else if (!drawBoxes_.empty()) {
-        boxed_ = true;
-        try {
-            StaticMeshNode::Draw(engine);
-        } catch (...) {
-            boxed_ = false;
-            throw;
-        }
-        boxed_ = false;
+        const SetWhile boxed(boxed_);
+        StaticMeshNode::Draw(engine);
     }
     if (!area_) return;
     const Projection projection;
@@ -913,14 +923,8 @@ void ClippedMeshNode::DrawClipped(GameEngine2D::GameEngine& engine) {
     }
     // No box: nothing drawn in the target, every pixel stays as it is.
     if (drawBoxes_.empty()) return;
-    boxed_ = true;
-    try {
-        StaticMeshNode::Draw(engine);
-    } catch (...) {
-        boxed_ = false;
-        throw;
-    }
-    boxed_ = false;
+    const SetWhile boxed(boxed_);
+    StaticMeshNode::Draw(engine);
 }
 
 }  // namespace Vistrel

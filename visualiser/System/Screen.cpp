@@ -301,7 +301,6 @@ void Screen::OnBeforeFboWischModUpdate(int) {
         if (root.Child(i).get() != &smear && root.Child(i)->IsVisible()) alone = false;
     }
     smear.SetStandsInForCopy(alone);
-    smearPlanes_[wischToggle_ ? 1 : 0]->SetStandsInForCopy(false);
     wischModFbo_->SetClearFlag(!alone);
 }
 

@@ -242,6 +242,40 @@ struct TextureToMesh {
 // boxes to draw, on the renderer's own tiles.
 constexpr int GridPixels = 8;
 
+// Boxes are joined while that adds at most this many pixels: each box is a
+// draw of its own, whose set-up on the frame loop's thread costs about what
+// the renderer's threads shade in that many pixels.
+constexpr long JoinSlackPixels = 16384;
+
+}  // namespace
+
+void JoinNearBoxes(std::vector<std::array<int, 4>>& boxes, long slack) {
+    const auto area = [](const std::array<int, 4>& b) { return static_cast<long>(b[2] - b[0]) * (b[3] - b[1]); };
+    bool joined = true;
+    while (joined && boxes.size() > 1) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const auto& a = boxes[i];
+                const auto& b = boxes[j];
+                const std::array<int, 4> both = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
+                                                 std::max(a[3], b[3])};
+                const long overlapW = std::max(0, std::min(a[2], b[2]) - std::max(a[0], b[0]));
+                const long overlapH = std::max(0, std::min(a[3], b[3]) - std::max(a[1], b[1]));
+                if (area(both) > area(a) + area(b) - overlapW * overlapH + slack) continue;
+                boxes[i] = both;
+                // The last box takes j's place and is looked at next.
+                boxes[j] = boxes.back();
+                boxes.pop_back();
+                --j;
+                joined = true;
+            }
+        }
+    }
+}
+
+namespace {
+
 // The window boxes (x0, y0, x1, y1; ends excluded) that the pixels of a
 // texture's drawn area can reach through a plane's texture map with the
 // current matrices: widened for the linear filter and the repeat wrap and
@@ -305,6 +339,7 @@ bool ReachedWindowBoxes(const DrawnArea& area, const TextureToMesh& map, const P
         for (auto& b : out) {
             b = {down(b[0], vp[0]), down(b[1], vp[1]), up(b[2], vp[0] + vp[2]), up(b[3], vp[1] + vp[3])};
         }
+        JoinNearBoxes(out, JoinSlackPixels);
     }
     return true;
 }

@@ -65,6 +65,11 @@ struct BoxScratch {
 void DisjointBoxes(const std::vector<std::array<int, 4>>& boxes, std::vector<std::array<int, 4>>& out,
                    BoxScratch& scratch);
 
+// Joins boxes (x0, y0, x1, y1) into the box around both wherever that covers
+// at most slack pixels more than the two do together, until no such pair is
+// left: fewer boxes, covering at least every pixel they covered.
+void JoinNearBoxes(std::vector<std::array<int, 4>>& boxes, long slack);
+
 // The scissor as it was before boxes are drawn in.
 struct ScissorState {
     bool on = false;

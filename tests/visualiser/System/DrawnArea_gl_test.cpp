@@ -173,8 +173,9 @@ TEST_F(DrawnAreaGl, APlaneOntoTransparentBlackCopiesItsTexelsOnlyWhereThatGivesI
 // plane, turned and scaled, with parts at the texture's border wrapping.
 TEST_F(DrawnAreaGl, APlaneToldWhereItsTextureHoldsAnythingDrawsAndCountsOnlyThere) {
     const int t = 64;
-    const int w = 200;
-    const int h = 150;
+    // Large enough that boxes this far apart are not worth joining.
+    const int w = 800;
+    const int h = 640;
     // Texels (x0, y0, x1, y1) that hold noise; the rest is transparent black.
     const std::vector<std::array<int, 4>> filled = {{5, 10, 15, 20}, {40, 30, 60, 34}, {0, 50, 6, 64}};
     std::mt19937 random(13);
@@ -205,7 +206,7 @@ TEST_F(DrawnAreaGl, APlaneToldWhereItsTextureHoldsAnythingDrawsAndCountsOnlyTher
     for (GameEngine2D::StaticMeshNode* node : both) {
         node->SetPosition(Point3D(w / 2.0f, h / 2.0f, 5.0f));
         node->SetRotation(Point3D(0.0f, 180.0f, 200.0f));
-        node->SetScale(Point3D(70.0f, 55.0f, 1.0f));
+        node->SetScale(Point3D(280.0f, 220.0f, 1.0f));
     }
     const auto fbo = RenderBoth(Point2D(w, h), Common::Color(0, 0, 0, 0), whole, measured);
     fbo->SetDepthTested(false);

@@ -52,6 +52,38 @@ TEST(DrawnArea, DisjointBoxesCoverTheInputOnce) {
     EXPECT_EQ(out, (Boxes{{2, 2, 10, 10}}));
 }
 
+// Joining boxes trades pixels for draws: a pair joins only when the box
+// around both adds no more than the slack, and whatever joins still covers
+// every pixel it covered.
+TEST(DrawnArea, JoinsBoxesOnlyWhereThatAddsLittle) {
+    struct Case {
+        Boxes in;
+        long slack;
+        Boxes out;
+    };
+    const std::vector<Case> cases = {
+        {{}, 10, {}},
+        {{{2, 3, 10, 12}}, 0, {{2, 3, 10, 12}}},
+        {{{0, 0, 4, 4}, {4, 0, 8, 4}}, 0, {{0, 0, 8, 4}}},                   // side by side
+        {{{0, 0, 20, 20}, {4, 4, 8, 8}}, 0, {{0, 0, 20, 20}}},               // nested
+        {{{0, 0, 4, 4}, {10, 10, 14, 14}}, 0, {{0, 0, 4, 4}, {10, 10, 14, 14}}},
+        {{{0, 0, 4, 4}, {10, 10, 14, 14}}, 163, {{0, 0, 4, 4}, {10, 10, 14, 14}}},  // 164 more
+        {{{0, 0, 4, 4}, {10, 10, 14, 14}}, 164, {{0, 0, 14, 14}}},
+        {{{0, 0, 10, 10}, {5, 5, 15, 15}}, 49, {{0, 0, 10, 10}, {5, 5, 15, 15}}},   // corners: 50 more
+        {{{0, 0, 10, 10}, {5, 5, 15, 15}}, 50, {{0, 0, 15, 15}}},
+        // A chain joins step by step, the far box stays apart.
+        {{{0, 0, 4, 4}, {4, 0, 8, 4}, {8, 0, 12, 4}, {20, 20, 24, 24}}, 0, {{0, 0, 12, 4}, {20, 20, 24, 24}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Boxes boxes = cases[i].in;
+        Vistrel::JoinNearBoxes(boxes, cases[i].slack);
+        EXPECT_EQ(boxes, cases[i].out) << "case " << i;
+        const std::vector<int> in = Coverage(cases[i].in);
+        const std::vector<int> joined = Coverage(boxes);
+        for (std::size_t p = 0; p < in.size(); ++p) ASSERT_TRUE(in[p] == 0 || joined[p] > 0) << "case " << i;
+    }
+}
+
 // The area keeps each box drawn in and the box around them all; past its
 // limit only the box around them counts, and a clear keeps nothing.
 TEST(DrawnArea, KeepsItsBoxesUpToItsLimit) {

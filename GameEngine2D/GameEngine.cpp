@@ -321,18 +321,22 @@ void GameEngine::QueueFrame(Point2D size) {
     const std::string name = NextPictureName(filePrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
-    // Packing, encoding and writing run on the writer's thread; only the
-    // read-back stays in the frame.
+    // Packing and encoding run on the writer's threads beside the frames
+    // around them, the writes one after another; only the read-back stays in
+    // the frame.
     if (bmpCapture_) {
-        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+        frameWriter_->AddEncoding([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, true);
-            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
+            return FrameWriter::Job([name, bytes = EncodeBmp(name, pixels, width, height)] {
+                WriteReplacing(name, bytes, "Fehler beim Schreiben von " + name, false);
+            });
         });
     } else {
-        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+        frameWriter_->AddEncoding([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, false);
-            WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
-                           "Can't write file " + name, false);
+            return FrameWriter::Job([name, bytes = Common::SavePicture::EncodePng(name, pixels, width, height)] {
+                WriteReplacing(name, bytes, "Can't write file " + name, false);
+            });
         });
     }
 }

@@ -321,22 +321,18 @@ void GameEngine::QueueFrame(Point2D size) {
     const std::string name = NextPictureName(filePrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
-    // Packing and encoding run on the writer's threads beside the frames
-    // around them, the writes one after another; only the read-back stays in
-    // the frame.
+    // Packing, encoding and writing run on the writer's thread; only the
+    // read-back stays in the frame.
     if (bmpCapture_) {
-        frameWriter_->AddEncoding([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, true);
-            return FrameWriter::Job([name, bytes = EncodeBmp(name, pixels, width, height)] {
-                WriteReplacing(name, bytes, "Fehler beim Schreiben von " + name, false);
-            });
+            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
         });
     } else {
-        frameWriter_->AddEncoding([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
+        frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, false);
-            return FrameWriter::Job([name, bytes = Common::SavePicture::EncodePng(name, pixels, width, height)] {
-                WriteReplacing(name, bytes, "Can't write file " + name, false);
-            });
+            WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
+                           "Can't write file " + name, false);
         });
     }
 }

@@ -115,60 +115,6 @@ TEST(FrameWriterTest, AFailureIsKeptUntilTakenAndTheFramesBehindItAreDropped) {
     }
 }
 
-// Frames encode side by side and are still written in the order handed over,
-// even when a later one is encoded first.
-TEST(FrameWriterTest, EncodingsRunTogetherAndTheWritesInOrder) {
-    Journal journal;
-    std::promise<void> secondStarted;
-    std::shared_future<void> started = secondStarted.get_future().share();
-    FrameWriter writer(4);
-    writer.AddEncoding([&, started] {
-        // Finishes only once the next frame is being encoded too.
-        const bool together = started.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        return FrameWriter::Job([&journal, together] { journal.Add(together ? 0 : -1); });
-    });
-    writer.AddEncoding([&] {
-        secondStarted.set_value();
-        return FrameWriter::Job([&journal] { journal.Add(1); });
-    });
-    for (int i = 2; i < 20; ++i) {
-        writer.AddEncoding([&journal, i] {
-            if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return FrameWriter::Job([&journal, i] { journal.Add(i); });
-        });
-    }
-    writer.Wait();
-    std::vector<int> expected;
-    for (int i = 0; i < 20; ++i) expected.push_back(i);
-    EXPECT_EQ(journal.Done(), expected);
-    EXPECT_EQ(writer.TakeError(), "");
-}
-
-// A frame that cannot be encoded fails like one that cannot be written.
-TEST(FrameWriterTest, AFailedEncodingDropsTheFramesBehindIt) {
-    const struct {
-        const char* what;
-        FrameWriter::Encoding fail;
-        std::string message;
-    } cases[] = {
-        {"throws", []() -> FrameWriter::Job { throw Common::Error("Falsche Pixelanzahl"); }, "Falsche Pixelanzahl"},
-        {"returns no write", [] { return FrameWriter::Job(); }, "unknown error while writing a frame"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Journal journal;
-        FrameWriter writer(4);
-        writer.Add([&] { journal.Add(0); });
-        writer.AddEncoding(c.fail);
-        writer.Add([&] { journal.Add(2); });
-        writer.Wait();
-        EXPECT_EQ(journal.Done(), (std::vector<int>{0}));
-        EXPECT_EQ(writer.TakeError(), c.message);
-    }
-    FrameWriter writer;
-    EXPECT_THROW(writer.AddEncoding(FrameWriter::Encoding()), Common::IllegalArgument);
-}
-
 TEST(FrameWriterTest, DestructionWritesWhatIsQueued) {
     Journal journal;
     {

@@ -243,8 +243,8 @@ struct TextureToMesh {
 constexpr int GridPixels = 8;
 
 // Boxes are joined while that adds at most this many pixels: each box is a
-// draw of its own, whose set-up on the frame loop's thread costs about what
-// the renderer's threads shade in that many pixels.
+// draw of its own, set up on the frame loop's thread while the renderer's
+// threads often wait for it; the extra pixels are shaded by all of them.
 constexpr long JoinSlackPixels = 16384;
 
 }  // namespace

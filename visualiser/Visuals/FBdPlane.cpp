@@ -269,13 +269,12 @@ void FBdPlane::OnBeforeFboUpdate(int index) {
 
 void FBdPlane::PredictSampledBoxes() {
     sampledBoxes_.clear();
-    auto* measured = dynamic_cast<MeasuredMeshNode*>(visualPlane_.get());
-    if (measured && measured->PromiseBroken() && !cullingFailed_) {
+    if (visualPlane_->PromiseBroken() && !cullingFailed_) {
         // The plane sampled outside the part drawn: never predict again.
         cullingFailed_ = true;
         Common::MyLog::Warning("FBdPlane: the plane sampled beyond the dots drawn");
     }
-    if (!viewer_ || !measured || dotTargetsShown_ || cullingFailed_ || !IsVisible() || !visualPlane_->IsVisible()) {
+    if (!viewer_ || dotTargetsShown_ || cullingFailed_ || !IsVisible() || !visualPlane_->IsVisible()) {
         return;
     }
     // The plane's matrices as its pass will make them: the viewer's view,
@@ -292,7 +291,7 @@ void FBdPlane::PredictSampledBoxes() {
     if (known) {
         PushOwnTransform(renderer);
         visualPlane_->PushOwnTransform(renderer);
-        known = measured->SampledBox(box);
+        known = visualPlane_->SampledBox(box);
         renderer.PopTransform();
         renderer.PopTransform();
     }
@@ -302,7 +301,7 @@ void FBdPlane::PredictSampledBoxes() {
     glPopMatrix();
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (!known) return;
-    measured->Promise(box);
+    visualPlane_->Promise(box);
 
     // The texels the linear filter reaches from there; the repeat wrap
     // carries what crosses a border to the opposite one.
@@ -346,10 +345,8 @@ void FBdPlane::PredictSampledBoxes() {
 void FBdPlane::MeasureDrawnArea(std::shared_ptr<DrawnArea> area, bool clip) {
     // Only the plane draws in the pass the visual is shown by. Both its
     // programs give transparent black wherever the shape target does.
-    if (auto measured = std::dynamic_pointer_cast<MeasuredMeshNode>(visualPlane_)) {
-        measured->SetArea(std::move(area));
-        measured->SetSource(dotArea_, clip);
-    }
+    visualPlane_->SetArea(std::move(area));
+    visualPlane_->SetSource(dotArea_, clip);
 }
 
 bool FBdPlane::DotsHideNothing() const {

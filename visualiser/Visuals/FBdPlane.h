@@ -126,7 +126,7 @@ private:
     std::shared_ptr<GameEngine2D::FrameBufferNode> dotFbo_;
     std::shared_ptr<FBdDots> dots_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> backPlane_;
-    std::shared_ptr<GameEngine2D::StaticMeshNode> visualPlane_;
+    std::shared_ptr<MeasuredMeshNode> visualPlane_;
     std::shared_ptr<GameEngine2D::ProgramObject> shader_;
     // The plane's program while the coordinate target holds only its clear.
     std::shared_ptr<GameEngine2D::ProgramObject> clearCoordShader_;

@@ -149,6 +149,15 @@ struct WindowBox {
     }
 };
 
+// Adds the window pixels x0..x1, y0..y1 to area, as parts of the viewport.
+void AddWindowBox(DrawnArea& area, const Projection& projection, double x0, double y0, double x1, double y1) {
+    const double width = projection.viewport[2];
+    const double height = projection.viewport[3];
+    const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
+    const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
+    area.Add(u(x0), v(y0), u(x1), v(y1), static_cast<float>(width), static_cast<float>(height));
+}
+
 GLint Integer(GLenum name) {
     GLint value = 0;
     glGetIntegerv(name, &value);
@@ -540,19 +549,13 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
     }
     if (!area_) return;
     const Projection projection;
-    const double width = projection.viewport[2];
-    const double height = projection.viewport[3];
-    const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
-    const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
     if (known) {
-        for (const auto& b : drawBoxes_) {
-            area_->Add(u(b[0]), v(b[1]), u(b[2]), v(b[3]), static_cast<float>(width), static_cast<float>(height));
-        }
+        for (const auto& b : drawBoxes_) AddWindowBox(*area_, projection, b[0], b[1], b[2], b[3]);
         return;
     }
     const MeshCorners& corners = CornersOf(corners_, *Mesh());
     WindowBox box;
-    bool bounded = width > 0.0 && height > 0.0 && !corners.positions.empty();
+    bool bounded = projection.viewport[2] > 0 && projection.viewport[3] > 0 && !corners.positions.empty();
     for (std::size_t i = 0; bounded && i + 2 < corners.positions.size(); i += 3) {
         double x = 0.0;
         double y = 0.0;
@@ -563,20 +566,17 @@ void MeasuredMeshNode::Draw(GameEngine2D::GameEngine& engine) {
         area_->AddWhole();
         return;
     }
-    area_->Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+    AddWindowBox(*area_, projection, box.x0, box.y0, box.x1, box.y1);
 }
 
 void MeasurePictures(const std::vector<std::shared_ptr<MeasuredPictureNode>>& pictures, DrawnArea& area) {
     const Projection projection;
-    const double width = projection.viewport[2];
-    const double height = projection.viewport[3];
-    const auto u = [&](double x) { return static_cast<float>((x - projection.viewport[0]) / width); };
-    const auto v = [&](double y) { return static_cast<float>((y - projection.viewport[1]) / height); };
+    const bool sized = projection.viewport[2] > 0 && projection.viewport[3] > 0;
     for (const auto& picture : pictures) {
         picture->lastBox_.reset();
         if (!picture->IsVisible()) continue;
         const Common::Point3D turn = picture->Rotation();
-        if (!(width > 0.0 && height > 0.0) || turn.X() != 0.0f || turn.Y() != 0.0f || turn.Z() != 0.0f) {
+        if (!sized || turn.X() != 0.0f || turn.Y() != 0.0f || turn.Z() != 0.0f) {
             area.AddWhole();
             continue;
         }
@@ -611,7 +611,7 @@ void MeasurePictures(const std::vector<std::shared_ptr<MeasuredPictureNode>>& pi
         if (!box.any) continue;
         picture->lastBox_ = std::array<int, 4>{static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
                                                static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1))};
-        area.Add(u(box.x0), v(box.y0), u(box.x1), v(box.y1), static_cast<float>(width), static_cast<float>(height));
+        AddWindowBox(area, projection, box.x0, box.y0, box.x1, box.y1);
     }
 }
 

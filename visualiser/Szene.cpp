@@ -1,6 +1,7 @@
 #include "visualiser/Szene.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "Common/Color.h"
@@ -231,6 +232,7 @@ void Szene::ToggleRecording() {
             RecordSession& session = Session();
             engine.StartRecording(session.GetFramesFolder());
             session.Start();
+            ForgetLivePicture();
         } catch (const std::exception& e) {
             // Back to real time as it was before.
             renderer.SetCaptureFbo(nullptr);
@@ -251,6 +253,22 @@ void Szene::ToggleRecording() {
     recording_ = false;
     recorder_->Start();
     MyLog::Info("recording... done", true);
+}
+
+void Szene::ForgetLivePicture() {
+    screen_->ClearSmear();
+    // On ticks without a block (the session's first 50 ms) the analysis
+    // gives the spectrum of its last block again, which is live sound: a
+    // block of silence takes its place. The gain stays as it was.
+    static const auto silence = [] {
+        std::array<uint8_t, RecordSession::BlockSize> block;
+        block.fill(128);
+        return block;
+    }();
+    const float gain = dataProcessor_->GetGain();
+    dataProcessor_->Process(silence);
+    dataProcessor_->SetGain(gain);
+    Data::Get().GetDataMemory().Reset();
 }
 
 void Szene::OnBeforeFboVideoUpdate(int) {

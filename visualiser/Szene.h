@@ -98,6 +98,9 @@ private:
     // On the control panel and in the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;
+    // A recording starts from a clean picture: the smear, the held peaks and
+    // the analysis's last block forget the live frames.
+    void ForgetLivePicture();
 
     std::shared_ptr<GUI> gui_;
     bool recording_ = false;

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "Common/Helper.h"
 #include "Common/Vector3.h"
 #include "GameEngine2D/GameEngine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data.h"
+#include "visualiser/Data/DataMemory.h"
+#include "visualiser/Data/DataProcessor.h"
 #include "visualiser/Data/RecordSession.h"
 #include "visualiser/Data/StyleData.h"
 #include "visualiser/Data/StyleManager.h"
@@ -254,5 +257,128 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordToFrames,
                                            Format{"Png16BitTones", false, 44100, 16, 0.0, 0.0},
                                            Format{"BmpWithLeadInAndTail", true, 22050, 16, 0.5, 0.5}),
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A recording starts from a clean picture: nothing the live frames left in
+// the smear, the held peaks or the analysis reaches its frames.
+
+// Dots on a small ring that move out to a wide one and grow and brighten with
+// their band, and a smear that keeps everything the visual ever drew.
+std::string TrailStyle() {
+    const auto v3 = [](float x, float y, float z) {
+        return Common::Helper::FloatToString(x, 7) + ";" + Common::Helper::FloatToString(y, 7) + ";" +
+               Common::Helper::FloatToString(z, 7);
+    };
+    std::string text = "[screeny.Standard]\r\nWischVis#0 = " + v3(1.0f, 1.0f, 0.0f) + "\r\nVisualVis#0 = " +
+                       v3(1.0f, 1.0f, 0.0f) + "\r\n\r\n[FBdPlane.Dot]\r\nVisibility#0 = " + v3(0.2f, 1.0f, 0.0f) +
+                       "\r\nSize#0 = " + v3(0.2f, 0.6f, 0.0f) + "\r\nColor#0 = " + v3(0.3f, 1.0f, 0.0f) +
+                       "\r\n\r\n[FBdPlane.Dots]\r\n";
+    for (int i = 0; i < Vistrel::DataMemory::BandCount; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / Vistrel::DataMemory::BandCount;
+        text += "Position#" + std::to_string(i) + " = " +
+                v3(50.0f + 12.0f * std::cos(a), 50.0f + 12.0f * std::sin(a), 0.0f) + "\r\n";
+        text += "PositionDest#" + std::to_string(i) + " = " +
+                v3(50.0f + 38.0f * std::cos(a), 50.0f + 38.0f * std::sin(a), 0.0f) + "\r\n";
+    }
+    return text + "\r\n";
+}
+
+class CleanStart : public SzeneTest::Fixture {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(g_nullOutput);
+        SzeneTest::Fixture::SetUp();
+        fs::remove_all(dir.Path() / "styles");
+        fs::create_directories(dir.Path() / "styles");
+        TestSupport::WriteBytes(dir.File("styles/trail.txt"), TrailStyle());
+        const std::vector<uint8_t> silence(16000, 128);
+        TestSupport::WriteBytes(dir.File("silence.wav"), WaveFixtures::Wave(1, 16000, 8, WaveFixtures::Bytes8(silence)));
+    }
+
+    struct Recording {
+        // The highest held peak when recording started.
+        float livePeak = -1.0f;
+        std::vector<std::vector<uint8_t>> frames;
+    };
+
+    // Records the second of silence after 20 frames of real time; with loud,
+    // each of them feeds a block of loud noise to the analysis. The clock
+    // advances 17 ms a frame, so that both runs reach the recording alike.
+    Recording Record(const std::string& name, bool loud) {
+        const fs::path frames = dir.Path() / name;
+        fs::create_directory(frames);
+        WriteSettings("[Vistrel]\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
+                      "SaveVideoFramesTo = " +
+                      frames.string() + "\r\n");
+        std::vector<uint8_t> noise(Vistrel::RecordSession::BlockSize);
+        uint32_t state = 777;
+        for (uint8_t& sample : noise) {
+            state = state * 1664525u + 1013904223u;
+            sample = static_cast<uint8_t>(state >> 24);
+        }
+        Recording run;
+        uint32_t ticks = 1000;
+        int liveFrames = 0;
+        bool toggled = false;
+        bool recorded = false;
+        ran = false;
+        const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
+            StartEngine(startup.resolution, startup.maxTextureSize);
+            engine->SetTickSource([&ticks] { return ticks; });
+            szene = Vistrel::Szene::Create(engine.get(), config);
+            recorded = RunUntil(
+                [&] {
+                    ticks += 17;
+                    if (!toggled && szene->IsStarted()) {
+                        if (loud) szene->GetDataProcessor()->Process(noise);
+                        if (++liveFrames < 20) return false;
+                        const auto& memory = Data::Get().GetDataMemory().GetMemory();
+                        run.livePeak = *std::max_element(memory.begin(), memory.end());
+                        Data::Get().GetRecordSession()->SetWaveFile(dir.File("silence.wav"));
+                        engine->SetBmpCapture(true);
+                        szene->ToggleRecording();
+                        toggled = szene->IsRecording();
+                        if (!toggled) engine->Stop();
+                        return false;
+                    }
+                    return toggled && !szene->IsRecording();
+                },
+                std::chrono::seconds(240));
+            engine->Close();
+        });
+        EXPECT_EQ(exitCode, 0) << name;
+        EXPECT_TRUE(recorded) << name << ": the recording did not run to its end";
+        szene.reset();
+        engine.reset();
+        Data::Reset();
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& file : names) run.frames.push_back(ReadBmp(frames / file));
+        return run;
+    }
+};
+
+TEST_F(CleanStart, NothingOfTheLivePictureReachesTheRecording) {
+    const Recording quiet = Record("quiet", false);
+    const Recording loud = Record("loud", true);
+    ASSERT_EQ(quiet.livePeak, 0.0f);
+    ASSERT_GT(loud.livePeak, 0.9f) << "the live sound was not loud";
+    ASSERT_GE(quiet.frames.size(), 29u);
+    ASSERT_EQ(loud.frames.size(), quiet.frames.size());
+    // The visual shows in the frames: they are not one colour.
+    const std::vector<uint8_t>& first = quiet.frames[0];
+    bool varied = false;
+    for (size_t i = 3; i < first.size(); ++i) varied = varied || first[i] != first[i % 3];
+    EXPECT_TRUE(varied);
+    // The silent song gives the same frames whatever was live before it.
+    size_t differing = 0;
+    for (size_t i = 0; i < quiet.frames.size(); ++i) {
+        if (loud.frames[i] == quiet.frames[i]) continue;
+        if (++differing <= 5) ADD_FAILURE() << "frame " << i << " still shows the live picture";
+    }
+    EXPECT_EQ(differing, 0u);
+}
 
 }  // namespace

@@ -29,6 +29,12 @@ float DataMemory::Curve(float x) {
     return y5 / (y5 + 1.0f) - 0.5f;
 }
 
+void DataMemory::Reset() {
+    memory_.fill(0.0f);
+    current_.fill(0.0f);
+    sum_ = 0.0f;
+}
+
 const DataMemory::Bands& DataMemory::Update(const std::vector<float>* spectrum, int milliseconds) {
     if (spectrum == nullptr) {
         Common::MyLog::Warning("DataMemory: unable to Update, specs is null");

@@ -40,6 +40,9 @@ public:
     // the new shaped value where that is higher. A spectrum that is null or
     // not 46 long is refused with a warning; the peaks still fall.
     virtual const Bands& Update(const std::vector<float>* spectrum, int milliseconds);
+    // Forgets every band heard so far: peaks, current values and their sum
+    // are 0 again, as at start-up.
+    void Reset();
 
     // (x + 1)^5 / ((x + 1)^5 + 1) - 0.5: 0 at 0, rising steeply towards 0.5.
     static float Curve(float x);

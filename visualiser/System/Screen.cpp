@@ -249,6 +249,17 @@ void Screen::OnBeforeFboVisualUpdate(int) {
 }
 
 void Screen::OnBeforeFboWischUpdate(int index) {
+    // Before the first target's pass no frame buffer is bound: the clear
+    // disturbs no other pass.
+    if (index == 0 && smearClearPending_) {
+        smearClearPending_ = false;
+        GameEngine2D::Engine& renderer = *scene_.GameEngine()->Video();
+        const auto fbo = wischFbo_->Fbo();
+        for (int i = 0; i < wischFbo_->TargetCount(); ++i) {
+            renderer.BeginFbo(fbo, true, wischFbo_->Size(), Color(0, 0, 0, 0), i);
+        }
+        renderer.EndFbo(fbo);
+    }
     // Only the composition may leave its copy to the window.
     for (const auto& plane : smearPlanes_) plane->SetStandsInForCopy(false);
     const bool active = ScreenMath::SmearTargetActive(index, wischToggle_);

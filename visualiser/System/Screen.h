@@ -72,6 +72,10 @@ public:
     void OnBeforeFboVisualUpdate(int index);
     void OnBeforeFboWischUpdate(int index);
     void OnBeforeFboWischModUpdate(int index);
+    // Both smear targets are cleared to transparent black, as at start-up,
+    // before the next smear pass draws: the smear forgets every earlier
+    // frame.
+    void ClearSmear() { smearClearPending_ = true; }
 
     // The visual's alpha on screen, and the composition's picture; draws
     // nothing itself.
@@ -117,6 +121,7 @@ private:
     std::shared_ptr<GameEngine2D::FrameBufferNode> wischModFbo_;
     std::shared_ptr<GameEngine2D::StaticMeshNode> picturePlane_;
     bool wischToggle_ = false;
+    bool smearClearPending_ = false;
     // Every plane of the smear pass is one flat quad.
     bool smearPlanesFlat_ = false;
     std::shared_ptr<DrawnArea> visualArea_;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,8 +424,9 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
         EXPECT_TRUE(Data::Get().GetStyleModifier().IsInModifier(Point("Standard", "Scale"), item));
     });
     TypeIntoMod("neFromSpec", "3");
+    // Every keystroke is an edit: "4" is taken, "46" and "460" lie beyond the last band.
     TypeIntoMod("neToSpec", "460");
-    Then([&] { EXPECT_EQ(item->GetModifiers()->front()->GetBandTo(), 46); });
+    Then([&] { EXPECT_EQ(item->GetModifiers()->front()->GetBandTo(), 4); });
     TypeIntoMod("neToSpec", "5");
     TypeIntoMod("neMode", "4");
     TypeIntoMod("neValue", "1;2;0");
@@ -468,6 +470,97 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
         EXPECT_NE(modifier->GetItem(), Item("Standard", "Scale"));
     });
     Play();
+}
+
+int Mode(const Vistrel::StyleDataModifier& m) { return static_cast<int>(m.GetMode()); }
+int BandFrom(const Vistrel::StyleDataModifier& m) { return m.GetBandFrom(); }
+int BandTo(const Vistrel::StyleDataModifier& m) { return m.GetBandTo(); }
+
+TEST_F(GuiStyleGl, ModifierFieldsTakeOnlyInputWithinTheirBoundsAndShowTheirDecimals) {
+    Start();
+    // An item with one modifier whose every value differs from what is typed.
+    const auto open = [this] {
+        auto m = std::make_shared<Vistrel::StyleDataModifier>(
+            Vistrel::Style_DataType::type_vector3, Vistrel::Modifier_Mode::maxRaw, 2, 20, 0.5f, 0.25f,
+            Vector3(1.23456f, -2, 900), Vector3(0.26f, -0.74f, 3), Vector3(4, 5, 6));
+        auto item = std::make_shared<StyleDataItem<Vector3>>("Scale",
+                                                             std::make_shared<std::vector<Vector3>>(1, Vector3(1, 1, 1)));
+        item->SetModifiers(std::make_shared<std::vector<Vistrel::StyleDataModifierPtr>>(1, m));
+        modifier->SetValues({"Standard", "Scale"}, Point("Standard", "Scale"), item);
+        return m;
+    };
+    const auto field = [this](const std::string& name) {
+        return std::dynamic_pointer_cast<GameEngine2D::TextEdit>(ModControl(name));
+    };
+
+    open();
+    EXPECT_EQ(TextOf(ModControl("laModInfo")), "1 / 1");
+    EXPECT_EQ(field("neMode")->GetText(), "1");
+    EXPECT_EQ(field("neFromSpec")->GetText(), "2");
+    EXPECT_EQ(field("neToSpec")->GetText(), "20");
+    EXPECT_EQ(field("neValue")->GetText(), "1.235;-2.000;900.000");
+    EXPECT_EQ(field("neRndFrom")->GetText(), "0.3;-0.7;3.0");
+    EXPECT_EQ(field("neRndTo")->GetText(), "4.0;5.0;6.0");
+    // Room for three of the range's longest numbers and two separators.
+    EXPECT_EQ(field("neValue")->GetMaxLength(), 3 * 8 + 2);
+    EXPECT_EQ(field("neRndFrom")->GetMaxLength(), 3 * 6 + 2);
+
+    struct WholeCase {
+        const char* field;
+        int (*read)(const Vistrel::StyleDataModifier&);
+        const char* text;
+        std::optional<int> expected;  // none: the modifier keeps its value
+    };
+    const WholeCase wholes[] = {
+        {"neMode", Mode, "0", 0},
+        {"neMode", Mode, "3", 3},
+        {"neMode", Mode, "4", {}},
+        {"neMode", Mode, "-1", {}},
+        {"neMode", Mode, "1.5", {}},
+        {"neFromSpec", BandFrom, "0", 0},
+        {"neFromSpec", BandFrom, "45", 45},
+        {"neFromSpec", BandFrom, "46", {}},
+        {"neFromSpec", BandFrom, "-1", {}},
+        {"neToSpec", BandTo, "0", 0},
+        {"neToSpec", BandTo, "45", 45},
+        {"neToSpec", BandTo, "46", {}},
+        {"neToSpec", BandTo, "-1", {}},
+    };
+    for (const WholeCase& c : wholes) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        const auto m = open();
+        const int before = c.read(*m);
+        field(c.field)->SetTextNotify(c.text, true);
+        EXPECT_EQ(c.read(*m), c.expected.value_or(before));
+    }
+
+    using Read = const Vector3& (Vistrel::StyleDataModifier::*)() const;
+    struct ListCase {
+        const char* field;
+        Read read;
+        const char* text;
+        std::optional<Vector3> expected;  // none: the modifier keeps its value
+    };
+    const Read factor = &Vistrel::StyleDataModifier::GetFactor;
+    const Read randomFrom = &Vistrel::StyleDataModifier::GetRandomFrom;
+    const Read randomTo = &Vistrel::StyleDataModifier::GetRandomTo;
+    const ListCase lists[] = {
+        {"neValue", factor, "1;2;3", Vector3(1, 2, 3)},
+        {"neValue", factor, "950;-901;0.5", Vector3(900, -900, 0.5f)},
+        {"neValue", factor, "1;2", {}},
+        {"neValue", factor, "1;2;3;4", {}},
+        {"neRndFrom", randomFrom, "-950;0;1", Vector3(-900, 0, 1)},
+        {"neRndFrom", randomFrom, "7;8", {}},
+        {"neRndTo", randomTo, "901;2;3", Vector3(900, 2, 3)},
+        {"neRndTo", randomTo, "", {}},
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        const auto m = open();
+        const Vector3 expected = c.expected.value_or(((*m).*c.read)());
+        field(c.field)->SetTextNotify(c.text, true);
+        ExpectVector(((*m).*c.read)(), expected);
+    }
 }
 
 TEST_F(GuiStyleGl, TheArrayButtonOpensTheColourEditorWhoseValuesReachItemAndObject) {

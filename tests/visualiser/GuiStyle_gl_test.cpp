@@ -586,6 +586,72 @@ TEST_F(GuiStyleGl, TheArrayButtonOpensTheColourEditorWhoseValuesReachItemAndObje
     Play();
 }
 
+TEST_F(GuiStyleGl, ArrayValuesOfAnotherCountAreSpreadOverTheObjectAndAFittingCountIsTakenAsItIs) {
+    Start();
+    ChoosePlane();
+    const auto item = [this] { return std::dynamic_pointer_cast<StyleDataItem<Vector3>>(Item("Dots", "Position")); };
+    // Five values placed unevenly over the 46 dots, at 0, 11.5, 17.25, 34.5 and 46.
+    Then([&] {
+        item()->SetValues(std::make_shared<std::vector<Vector3>>(std::vector<Vector3>{
+            Vector3(9, 9, 0), Vector3(23, 100, 0), Vector3(11.5f, 77, 0), Vector3(46, 8, 0), Vector3(23, 100, 0)}));
+        item()->SetDataSpreading(
+            std::make_shared<std::vector<float>>(std::vector<float>{0, 0.25f, 0.375f, 0.75f, 1}));
+    });
+    ClickOn("coADots.Position");
+    Then([&] {
+        const auto colour = gui->GetColourEditor();
+        ASSERT_TRUE(colour->IsVisible());
+        ASSERT_FALSE(colour->IsColour());
+        colour->SetCurrentVector(Vector3(0, 100, 0), true);
+
+        ASSERT_EQ(item()->GetValues()->size(), 5u);
+        ExpectVector((*item()->GetValues())[0], Vector3(0, 100, 0));
+        ASSERT_NE(item()->GetDataSpreading(), nullptr);
+        EXPECT_EQ(*item()->GetDataSpreading(), (std::vector<float>{0, 0.25f, 0.375f, 0.75f, 1}));
+        // Dot i lies between the two positions around it (strictly below i
+        // counts as before it); the last position, 46, is never reached.
+        const float x[46] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,                          // 0 to 11.5
+                             22, 20, 18, 16, 14, 12,                                                  // to 17.25
+                             13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45,  // to 34.5
+                             45, 43, 41, 39, 37, 35, 33, 31, 29, 27, 25};                             // to 46
+        const float y[46] = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+                             98,  94,  90,  86,  82,  78,
+                             74,  70,  66,  62,  58,  54,  50,  46,  42,  38,  34,  30,  26, 22, 18, 14, 10,
+                             12,  20,  28,  36,  44,  52,  60,  68,  76,  84,  92};
+        const auto dots = Point("Dots", "Position")->AsArray<Vector3>().GetValues();
+        ASSERT_EQ(dots->size(), 46u);
+        for (size_t i = 0; i < 46; ++i) {
+            EXPECT_NEAR((*dots)[i].x, x[i], 1e-3f) << "dot " << i;
+            EXPECT_NEAR((*dots)[i].y, y[i], 1e-3f) << "dot " << i;
+            EXPECT_EQ((*dots)[i].z, 0.0f) << "dot " << i;
+        }
+    });
+    // 46 values fit the dots: they are taken as they are and the item
+    // drops its spreading.
+    std::vector<Vector3> fitting;
+    for (int i = 0; i < 46; ++i) fitting.emplace_back(float(i), float(100 - 2 * i), 0.0f);
+    Then([&] {
+        item()->SetValues(std::make_shared<std::vector<Vector3>>(fitting));
+        std::vector<float> reversed;
+        for (int i = 45; i >= 0; --i) reversed.push_back(float(i) / 45.0f);
+        item()->SetDataSpreading(std::make_shared<std::vector<float>>(reversed));
+    });
+    ClickOn("coADots.Position");
+    Then([&] {
+        gui->GetColourEditor()->SetCurrentVector(Vector3(70, 30, 0), true);
+        fitting[0] = Vector3(70, 30, 0);
+        EXPECT_EQ(item()->GetDataSpreading(), nullptr);
+        ASSERT_EQ(item()->GetValues()->size(), 46u);
+        const auto dots = Point("Dots", "Position")->AsArray<Vector3>().GetValues();
+        ASSERT_EQ(dots->size(), 46u);
+        for (size_t i = 0; i < 46; ++i) {
+            ExpectVector((*item()->GetValues())[i], fitting[i]);
+            ExpectVector((*dots)[i], fitting[i]);
+        }
+    });
+    Play();
+}
+
 TEST_F(GuiStyleGl, AStyleSavedThroughTheEditorLoadsAgainWithTheSameValues) {
     Start();
     ChoosePlane();

@@ -1,5 +1,5 @@
 // The style and modifier editors on the real control panel under Xvfb:
-// input is pushed as SDL events and taken in by the engine's frame loop.
+// most input is pushed as SDL events and taken in by the engine's frame loop.
 
 #include <SDL.h>
 

@@ -202,7 +202,7 @@ void GuiModifier::OnAdd() {
         throw Common::Error("modifier.DataType (" + ToString(item_->GetDataType()) + ") is not support");
     }
     modifiers_.push_back(std::make_shared<StyleDataModifier>(Style_DataType::type_vector3, Modifier_Mode::avgRaw, 1,
-                                                             BandToMax, 0.0f, 0.0f, Vector3(0, 0, 0),
+                                                             NewBandTo, 0.0f, 0.0f, Vector3(0, 0, 0),
                                                              Vector3(0, 0, 0), Vector3(0, 0, 0)));
     SetCurrentModifier(static_cast<int32_t>(modifiers_.size()) - 1);
     WriteBack();
@@ -237,13 +237,13 @@ void GuiModifier::OnModeChanged() {
 void GuiModifier::OnBandFromChanged() {
     StyleDataModifier* modifier = Current();
     if (!modifier) return;
-    if (const auto v = ReadWhole(bandFromEdit_->GetText(), BandFromMin, BandFromMax)) modifier->SetBandFrom(*v);
+    if (const auto v = ReadWhole(bandFromEdit_->GetText(), BandMin, BandMax)) modifier->SetBandFrom(*v);
 }
 
 void GuiModifier::OnBandToChanged() {
     StyleDataModifier* modifier = Current();
     if (!modifier) return;
-    if (const auto v = ReadWhole(bandToEdit_->GetText(), BandToMin, BandToMax)) modifier->SetBandTo(*v);
+    if (const auto v = ReadWhole(bandToEdit_->GetText(), BandMin, BandMax)) modifier->SetBandTo(*v);
 }
 
 void GuiModifier::OnValueChanged() {

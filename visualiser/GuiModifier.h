@@ -34,14 +34,14 @@ public:
     static constexpr float Width = 300.0f;
     static constexpr float Height = 150.0f;
 
-    // The accepted whole numbers of the band and mode fields. The end band
-    // is exclusive, so 46 takes the last band in.
+    // The accepted whole numbers of the mode and band fields; both band
+    // fields take the indices of the 46 bands.
     static constexpr int32_t ModeMin = 0;
     static constexpr int32_t ModeMax = 3;
-    static constexpr int32_t BandFromMin = 0;
-    static constexpr int32_t BandFromMax = 45;
-    static constexpr int32_t BandToMin = 1;
-    static constexpr int32_t BandToMax = 46;
+    static constexpr int32_t BandMin = 0;
+    static constexpr int32_t BandMax = 45;
+    // A new modifier's end band: it samples all 46 bands.
+    static constexpr int32_t NewBandTo = 46;
     static constexpr GameEngine2D::NumberRange ValueRange{-900.0f, 900.0f, 3};
     static constexpr GameEngine2D::NumberRange RandomRange{-900.0f, 900.0f, 1};
 

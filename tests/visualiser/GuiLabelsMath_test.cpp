@@ -121,10 +121,8 @@ TEST(GuiLabelsMathTest, PresetsGiveKindLookPlacementAndTiming) {
     EXPECT_EQ(line.kind, static_cast<int>(Label_Type::Text));
     EXPECT_EQ(line.font, "Vera.ttf");
     EXPECT_EQ(line.fontSize, 12);
-    EXPECT_EQ(line.text, GuiLabelsMath::ProductLine());
-    EXPECT_EQ(line.text.rfind("visualization: ", 0), 0u);
-    EXPECT_NE(line.text.find("0.72"), std::string::npos);
-    EXPECT_EQ(line.text.find('\n'), std::string::npos);
+    // One line: the product, its version and where it comes from.
+    EXPECT_EQ(line.text, "visualization: Vistrel 0.72 - vistrel.example.org");
     ExpectVector(line.color, {0.8f, 0.8f, 0.8f});
     EXPECT_EQ(line.snaps, (std::vector<Edge>{Edge::Bottom, Edge::Left}));
     EXPECT_EQ(line.timing, T::AfterSongEnd);

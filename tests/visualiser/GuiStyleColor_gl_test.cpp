@@ -232,12 +232,20 @@ TEST_F(GuiStyleColorGl, EntryListGrowsShrinksAndRefusesBadSizesInRed) {
     EXPECT_EQ(sentPositions, (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(Number(), 1);
 
-    // An entry number outside the list or unreadable changes nothing.
+    // A typed entry number shows that entry: the two differ in spreading.
     auto id = Get<GameEngine2D::NumberEdit>(frame, "neArrayID");
+    auto spreading = Get<GameEngine2D::NumberEdit>(frame, "neSpreading");
+    EXPECT_EQ(spreading->GetText(), "0.000");
+    id->SetTextNotify("2", true);
+    EXPECT_EQ(spreading->GetText(), "1.000");
+    // One outside the list or unreadable leaves entry 2 shown and sends nothing.
+    const int before = sends;
     for (const char* bad : {"0", "3", "x"}) {
         id->SetTextNotify(bad, true);
-        EXPECT_EQ(editor->GetEntries().size(), 2u);
+        EXPECT_EQ(spreading->GetText(), "1.000") << bad;
     }
+    EXPECT_EQ(sends, before);
+    EXPECT_EQ(editor->GetEntries().size(), 2u);
 }
 
 TEST_F(GuiStyleColorGl, PositionsAreLaidOutByTheGeneratorsAndBadInputShowsRed) {
@@ -255,6 +263,14 @@ TEST_F(GuiStyleColorGl, PositionsAreLaidOutByTheGeneratorsAndBadInputShowsRed) {
     ExpectVector(circle[1], Vector3(50, 90, 0));
     ExpectVector(circle[2], Vector3(10, 50, 0));
     EXPECT_EQ(Get<GameEngine2D::NumbersEdit>(frame, "nePosition")->GetText(), "90.000;50.000;0.000");
+    // A typed entry number shows that entry's position and marks its dot.
+    auto id = Get<GameEngine2D::NumberEdit>(editor->GetFrameArray(), "neArrayID");
+    id->SetTextNotify("2", true);
+    EXPECT_EQ(Get<GameEngine2D::NumbersEdit>(frame, "nePosition")->GetText(), "50.000;90.000;0.000");
+    EXPECT_EQ(editor->GetColorHelp()->GetSelected(), 1);
+    id->SetTextNotify("1", true);
+    EXPECT_EQ(Get<GameEngine2D::NumbersEdit>(frame, "nePosition")->GetText(), "90.000;50.000;0.000");
+    EXPECT_EQ(editor->GetColorHelp()->GetSelected(), 0);
 
     auto random = Get<GameEngine2D::NumbersEdit>(frame, "neRandomData");
     random->SetValues({0, 0}, false);

@@ -1,5 +1,5 @@
 // The style and modifier editors on the real control panel under Xvfb:
-// input is pushed as SDL events and taken in by the engine's frame loop.
+// most input is pushed as SDL events and taken in by the engine's frame loop.
 
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,8 +424,9 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
         EXPECT_TRUE(Data::Get().GetStyleModifier().IsInModifier(Point("Standard", "Scale"), item));
     });
     TypeIntoMod("neFromSpec", "3");
+    // Every keystroke is an edit: "4" is taken, "46" and "460" lie beyond the last band.
     TypeIntoMod("neToSpec", "460");
-    Then([&] { EXPECT_EQ(item->GetModifiers()->front()->GetBandTo(), 46); });
+    Then([&] { EXPECT_EQ(item->GetModifiers()->front()->GetBandTo(), 4); });
     TypeIntoMod("neToSpec", "5");
     TypeIntoMod("neMode", "4");
     TypeIntoMod("neValue", "1;2;0");
@@ -470,6 +472,97 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Play();
 }
 
+int Mode(const Vistrel::StyleDataModifier& m) { return static_cast<int>(m.GetMode()); }
+int BandFrom(const Vistrel::StyleDataModifier& m) { return m.GetBandFrom(); }
+int BandTo(const Vistrel::StyleDataModifier& m) { return m.GetBandTo(); }
+
+TEST_F(GuiStyleGl, ModifierFieldsTakeOnlyInputWithinTheirBoundsAndShowTheirDecimals) {
+    Start();
+    // An item with one modifier whose every value differs from what is typed.
+    const auto open = [this] {
+        auto m = std::make_shared<Vistrel::StyleDataModifier>(
+            Vistrel::Style_DataType::type_vector3, Vistrel::Modifier_Mode::maxRaw, 2, 20, 0.5f, 0.25f,
+            Vector3(1.23456f, -2, 900), Vector3(0.26f, -0.74f, 3), Vector3(4, 5, 6));
+        auto item = std::make_shared<StyleDataItem<Vector3>>("Scale",
+                                                             std::make_shared<std::vector<Vector3>>(1, Vector3(1, 1, 1)));
+        item->SetModifiers(std::make_shared<std::vector<Vistrel::StyleDataModifierPtr>>(1, m));
+        modifier->SetValues({"Standard", "Scale"}, Point("Standard", "Scale"), item);
+        return m;
+    };
+    const auto field = [this](const std::string& name) {
+        return std::dynamic_pointer_cast<GameEngine2D::TextEdit>(ModControl(name));
+    };
+
+    open();
+    EXPECT_EQ(TextOf(ModControl("laModInfo")), "1 / 1");
+    EXPECT_EQ(field("neMode")->GetText(), "1");
+    EXPECT_EQ(field("neFromSpec")->GetText(), "2");
+    EXPECT_EQ(field("neToSpec")->GetText(), "20");
+    EXPECT_EQ(field("neValue")->GetText(), "1.235;-2.000;900.000");
+    EXPECT_EQ(field("neRndFrom")->GetText(), "0.3;-0.7;3.0");
+    EXPECT_EQ(field("neRndTo")->GetText(), "4.0;5.0;6.0");
+    // Room for three of the range's longest numbers and two separators.
+    EXPECT_EQ(field("neValue")->GetMaxLength(), 3 * 8 + 2);
+    EXPECT_EQ(field("neRndFrom")->GetMaxLength(), 3 * 6 + 2);
+
+    struct WholeCase {
+        const char* field;
+        int (*read)(const Vistrel::StyleDataModifier&);
+        const char* text;
+        std::optional<int> expected;  // none: the modifier keeps its value
+    };
+    const WholeCase wholes[] = {
+        {"neMode", Mode, "0", 0},
+        {"neMode", Mode, "3", 3},
+        {"neMode", Mode, "4", {}},
+        {"neMode", Mode, "-1", {}},
+        {"neMode", Mode, "1.5", {}},
+        {"neFromSpec", BandFrom, "0", 0},
+        {"neFromSpec", BandFrom, "45", 45},
+        {"neFromSpec", BandFrom, "46", {}},
+        {"neFromSpec", BandFrom, "-1", {}},
+        {"neToSpec", BandTo, "0", 0},
+        {"neToSpec", BandTo, "45", 45},
+        {"neToSpec", BandTo, "46", {}},
+        {"neToSpec", BandTo, "-1", {}},
+    };
+    for (const WholeCase& c : wholes) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        const auto m = open();
+        const int before = c.read(*m);
+        field(c.field)->SetTextNotify(c.text, true);
+        EXPECT_EQ(c.read(*m), c.expected.value_or(before));
+    }
+
+    using Read = const Vector3& (Vistrel::StyleDataModifier::*)() const;
+    struct ListCase {
+        const char* field;
+        Read read;
+        const char* text;
+        std::optional<Vector3> expected;  // none: the modifier keeps its value
+    };
+    const Read factor = &Vistrel::StyleDataModifier::GetFactor;
+    const Read randomFrom = &Vistrel::StyleDataModifier::GetRandomFrom;
+    const Read randomTo = &Vistrel::StyleDataModifier::GetRandomTo;
+    const ListCase lists[] = {
+        {"neValue", factor, "1;2;3", Vector3(1, 2, 3)},
+        {"neValue", factor, "950;-901;0.5", Vector3(900, -900, 0.5f)},
+        {"neValue", factor, "1;2", {}},
+        {"neValue", factor, "1;2;3;4", {}},
+        {"neRndFrom", randomFrom, "-950;0;1", Vector3(-900, 0, 1)},
+        {"neRndFrom", randomFrom, "7;8", {}},
+        {"neRndTo", randomTo, "901;2;3", Vector3(900, 2, 3)},
+        {"neRndTo", randomTo, "", {}},
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        const auto m = open();
+        const Vector3 expected = c.expected.value_or(((*m).*c.read)());
+        field(c.field)->SetTextNotify(c.text, true);
+        ExpectVector(((*m).*c.read)(), expected);
+    }
+}
+
 TEST_F(GuiStyleGl, TheArrayButtonOpensTheColourEditorWhoseValuesReachItemAndObject) {
     Start();
     ChoosePlane();
@@ -489,6 +582,72 @@ TEST_F(GuiStyleGl, TheArrayButtonOpensTheColourEditorWhoseValuesReachItemAndObje
         EXPECT_EQ(item->GetDataSpreading() != nullptr, static_cast<int32_t>(entries) != point->GetCount());
         const auto values = point->AsArray<Vector3>().GetValues();
         ASSERT_EQ(static_cast<int32_t>(values->size()), point->GetCount());
+    });
+    Play();
+}
+
+TEST_F(GuiStyleGl, ArrayValuesOfAnotherCountAreSpreadOverTheObjectAndAFittingCountIsTakenAsItIs) {
+    Start();
+    ChoosePlane();
+    const auto item = [this] { return std::dynamic_pointer_cast<StyleDataItem<Vector3>>(Item("Dots", "Position")); };
+    // Five values placed unevenly over the 46 dots, at 0, 11.5, 17.25, 34.5 and 46.
+    Then([&] {
+        item()->SetValues(std::make_shared<std::vector<Vector3>>(std::vector<Vector3>{
+            Vector3(9, 9, 0), Vector3(23, 100, 0), Vector3(11.5f, 77, 0), Vector3(46, 8, 0), Vector3(23, 100, 0)}));
+        item()->SetDataSpreading(
+            std::make_shared<std::vector<float>>(std::vector<float>{0, 0.25f, 0.375f, 0.75f, 1}));
+    });
+    ClickOn("coADots.Position");
+    Then([&] {
+        const auto colour = gui->GetColourEditor();
+        ASSERT_TRUE(colour->IsVisible());
+        ASSERT_FALSE(colour->IsColour());
+        colour->SetCurrentVector(Vector3(0, 100, 0), true);
+
+        ASSERT_EQ(item()->GetValues()->size(), 5u);
+        ExpectVector((*item()->GetValues())[0], Vector3(0, 100, 0));
+        ASSERT_NE(item()->GetDataSpreading(), nullptr);
+        EXPECT_EQ(*item()->GetDataSpreading(), (std::vector<float>{0, 0.25f, 0.375f, 0.75f, 1}));
+        // Dot i lies between the two positions around it (strictly below i
+        // counts as before it); the last position, 46, is never reached.
+        const float x[46] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,                          // 0 to 11.5
+                             22, 20, 18, 16, 14, 12,                                                  // to 17.25
+                             13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45,  // to 34.5
+                             45, 43, 41, 39, 37, 35, 33, 31, 29, 27, 25};                             // to 46
+        const float y[46] = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+                             98,  94,  90,  86,  82,  78,
+                             74,  70,  66,  62,  58,  54,  50,  46,  42,  38,  34,  30,  26, 22, 18, 14, 10,
+                             12,  20,  28,  36,  44,  52,  60,  68,  76,  84,  92};
+        const auto dots = Point("Dots", "Position")->AsArray<Vector3>().GetValues();
+        ASSERT_EQ(dots->size(), 46u);
+        for (size_t i = 0; i < 46; ++i) {
+            EXPECT_NEAR((*dots)[i].x, x[i], 1e-3f) << "dot " << i;
+            EXPECT_NEAR((*dots)[i].y, y[i], 1e-3f) << "dot " << i;
+            EXPECT_EQ((*dots)[i].z, 0.0f) << "dot " << i;
+        }
+    });
+    // 46 values fit the dots: they are taken as they are and the item
+    // drops its spreading.
+    std::vector<Vector3> fitting;
+    for (int i = 0; i < 46; ++i) fitting.emplace_back(float(i), float(100 - 2 * i), 0.0f);
+    Then([&] {
+        item()->SetValues(std::make_shared<std::vector<Vector3>>(fitting));
+        std::vector<float> reversed;
+        for (int i = 45; i >= 0; --i) reversed.push_back(float(i) / 45.0f);
+        item()->SetDataSpreading(std::make_shared<std::vector<float>>(reversed));
+    });
+    ClickOn("coADots.Position");
+    Then([&] {
+        gui->GetColourEditor()->SetCurrentVector(Vector3(70, 30, 0), true);
+        fitting[0] = Vector3(70, 30, 0);
+        EXPECT_EQ(item()->GetDataSpreading(), nullptr);
+        ASSERT_EQ(item()->GetValues()->size(), 46u);
+        const auto dots = Point("Dots", "Position")->AsArray<Vector3>().GetValues();
+        ASSERT_EQ(dots->size(), 46u);
+        for (size_t i = 0; i < 46; ++i) {
+            ExpectVector((*item()->GetValues())[i], fitting[i]);
+            ExpectVector((*dots)[i], fitting[i]);
+        }
     });
     Play();
 }

@@ -108,7 +108,7 @@ TEST_F(DataMemoryTest, ScalesFollowTheBlends) {
 }
 
 TEST_F(DataMemoryTest, PeaksFallOverOneTickByTheirHeight) {
-    // The Part's figures: a memory of 1 falls by 0.015, one of 0.2 by about 0.0061.
+    // Worked by hand from the fall rule: a memory of 1 falls by 0.015, one of 0.2 by about 0.0061.
     decay = Vector3(0.5f, 0.05f, 0.0f);
     const std::vector<float> start = {1.0f, 0.2f, 0.0f, 0.005f, 0.5f, 0.999f, 1.05f, 0.37f, 0.8f};
     std::vector<float> values = Spectrum(0.0f);

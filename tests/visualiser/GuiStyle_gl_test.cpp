@@ -389,17 +389,20 @@ TEST_F(GuiStyleGl, TheLastStyleIsNeverDeletedAndTheRefusalsCountUntilASave) {
 TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Start();
     ChoosePlane();
+    // A fade far longer than any slow frame: the editor must still be
+    // waiting for it when the modifier button is clicked.
+    ClickAt([this] { return gui->GetMainFrame()->GetMainGroup()->GetControl("neFadeStyle"); }, true);
+    Type("600");
     // The rope's scale has no modifier of its own.
     ChooseStyle("rope");
     std::shared_ptr<Vistrel::StyleDataItemBase> item;
-    // The list click fades over 2 s: the editor waits for it.
     Then([] { EXPECT_TRUE(Data::Get().GetStyleChanger().IsChanging()); });
     ClickOn("modStandard.Scale");
     ExpectMessage("Please wait till style changed", Grey);
     Then([&] { EXPECT_FALSE(modifier->IsVisible()); });
     Then([] {
-        // The fade of the list click runs 2 s of scene time.
-        Data::Get().GetStyleChanger().Update(5000);
+        // The fade of the list click runs 600 s of scene time.
+        Data::Get().GetStyleChanger().Update(601000);
     });
     ClickOn("modStandard.Scale");
     Then([&] {

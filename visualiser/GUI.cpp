@@ -1,5 +1,6 @@
 #include "visualiser/GUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -410,7 +411,16 @@ void GUI::ShowMessage(const std::string& text, bool isError, bool isOk) {
     messageTime_ = SceneTime();
 }
 
+void GUI::KeepMessageLineInFront() {
+    // Drawn last, so that no panel or editor covers a message, whatever was
+    // added to the root after it.
+    auto& children = Root()->Children();
+    const auto at = std::find(children.begin(), children.end(), messageLine_);
+    if (at != children.end()) std::rotate(at, at + 1, children.end());
+}
+
 void GUI::OnBeforeRender() {
+    KeepMessageLineInFront();
     Szene* szene = TheSzene();
     bool show;
     if (szene != nullptr && szene->IsRecording()) {

@@ -151,6 +151,7 @@ private:
     void OnRecordVideo();
     void OnScreenshot();
     void OnExit();
+    void KeepMessageLineInFront();
     void LoadWave(const std::string& path);
     void ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id);
     void ShowDevTexture(const std::shared_ptr<GameEngine2D::Texture>& texture);

@@ -30,6 +30,7 @@
 #include "GameEngine2D/Widgets/NumbersEdit.h"
 #include "GameEngine2D/Widgets/TextEdit.h"
 #include "GameEngine2D/Widgets/ValueBar.h"
+#include "GameEngine2D/Video/Engine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data/DataLabels.h"
 #include "visualiser/Data/DataProcessor.h"
@@ -93,8 +94,8 @@ protected:
         ASSERT_TRUE(g_nullOutput);
         SzeneTest::Fixture::SetUp();
     }
-    void Start(bool clockRuns = true) {
-        StartEngine();
+    void Start(bool clockRuns = true, Common::Point2D window = Common::Point2D(1024, 768)) {
+        StartEngine(window);
         StartSzene();
         gui = szene->GetGui();
         ASSERT_NE(gui, nullptr);
@@ -130,6 +131,30 @@ protected:
         WriteSettings("[Record]\r\nSaveVideoFramesTo = " + dir.File("frames") + "\r\n");
         TestSupport::WriteBytes(dir.File(wave), AudioTestFixtures::WavBytes(
                                                     1, 16000, 8, AudioTestFixtures::Tone8(16000, seconds, 2000.0)));
+    }
+
+    // One frame of the control panel alone on black, up to (not including)
+    // the swap, so that its pixels can be read back.
+    void DrawPanel() {
+        auto& renderer = *engine->Video();
+        renderer.SetClearColor(Common::Color(0, 0, 0, 255));
+        renderer.InitFrame();
+        ticks += 20;
+        gui->Update(ticks);
+    }
+    // Pixels of the message's red in the box [x0, x1) x [y0, y1).
+    int RedPixels(int x0, int x1, int y0, int y1) const {
+        const int w = x1 - x0;
+        const int h = y1 - y0;
+        std::vector<unsigned char> rgb(static_cast<size_t>(w * h * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const int height = static_cast<int>(gui->GetScreenResolution().y);
+        glReadPixels(x0, height - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int count = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3) {
+            if (rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 80) ++count;
+        }
+        return count;
     }
 
     std::shared_ptr<GUI> gui;
@@ -570,4 +595,38 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     // With the information panel shown the video panel stacks above it.
     Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
     EXPECT_EQ(S(video->Position()), "506.00;558.00;0.00");
+}
+
+TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {
+    // In a smaller window the style editor and the video panel reach over the message line.
+    Start(false, Common::Point2D(800, 600));
+    Item(gui->GetMainFrame(), "liFBdPlane")->SetCheckedValidated(true);
+    Get<Checkbox>(gui->GetMainFrame(), "opVideo")->SetCheckedValidated(true);
+    ASSERT_TRUE(gui->GetStyleFrame()->IsVisible());
+    ASSERT_TRUE(gui->GetVideoSpace()->IsVisible());
+    const auto line = gui->GetMessageLine();
+    const int y0 = static_cast<int>(line->Position().Y());
+    const int y1 = y0 + static_cast<int>(gui->GetLineHeight());
+    const auto style = gui->GetStyleFrame();
+    const auto video = gui->GetVideoSpace();
+    ASSERT_GT(style->Position().Y() + style->Size().Y(), y1);
+    ASSERT_LT(video->Position().Y(), y0);
+    // An opaque box added later, over the line's start.
+    auto cover = gui->CreateColouredQuad("cover", Point3D(55, 40, 0), Common::Color(0, 0, 255, 255));
+    cover->SetPosition(Point3D(140, static_cast<float>(y0 - 10), 0));
+
+    std::string text = "Datei song.wav ist nicht vorhanden";
+    while (text.size() < 200) text += " - Wave-File too short";
+    gui->ShowMessage(text, true, false);
+    DrawPanel();
+    gui->AddNode(cover);
+    DrawPanel();
+    EXPECT_EQ(gui->Root()->Children().back(), line);
+
+    const int styleRight = static_cast<int>(style->Position().X() + style->Size().X());
+    const int videoLeft = static_cast<int>(video->Position().X());
+    const int videoRight = static_cast<int>(videoLeft + video->Size().X());
+    EXPECT_GT(RedPixels(141, 199, y0, y1), 20) << "over the added box";
+    EXPECT_GT(RedPixels(205, videoLeft, y0, y1), 20) << "over the style editor";
+    EXPECT_GT(RedPixels(styleRight + 2, videoRight - 2, y0, y1), 20) << "over the video panel";
 }

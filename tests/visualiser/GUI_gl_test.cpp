@@ -47,6 +47,8 @@
 #include "visualiser/ViewData.h"
 #include "visualiser/ViewModifier.h"
 #include "visualiser/System/Screen.h"
+#include "visualiser/System/ScreenPic.h"
+#include "visualiser/Visuals/FBdDots.h"
 #include "visualiser/Visuals/FBdPlane.h"
 #include "visualiser/WaveNode.h"
 
@@ -159,6 +161,15 @@ protected:
 
     std::shared_ptr<GUI> gui;
     uint32_t ticks = 1000;
+};
+
+// Reaches the handlers that no control is bound to.
+struct Handlers : GUI {
+    using Handler = void (GUI::*)(GameEngine2D::TextEdit*);
+    static Handler ShowDotInfo() { return &Handlers::OnShowDotInfo; }
+    static Handler PicRotation() { return &Handlers::OnScreenPicRotationChanged; }
+    static Handler PicScale() { return &Handlers::OnScreenPicScaleChanged; }
+    static Handler PicPosition() { return &Handlers::OnScreenPicPositionChanged; }
 };
 
 }  // namespace
@@ -595,6 +606,100 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     // With the information panel shown the video panel stacks above it.
     Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
     EXPECT_EQ(S(video->Position()), "506.00;558.00;0.00");
+}
+
+TEST_F(GuiGl, HandlersWithoutControlsPickTheDotLineOrMoveTheBackgroundPictureAndNothingElse) {
+    Start(false);
+    auto& dev = *gui->GetDevSpace()->GetMainGroup();
+    dev.AddNumbersEdit("neDotInfo", Common::Rect(Point3D(3, 40, 0), Point3D(100, 16, 0)), 3,
+                       GameEngine2D::NumberRange{-2000.0f, 2000.0f, 2}, {0.0f, 0.0f, 0.0f});
+    const auto field = Get<GameEngine2D::NumbersEdit>(gui->GetDevSpace(), "neDotInfo");
+    const auto picture = szene->GetScreen()->GetScreenPic();
+    const auto pictureState = [&] {
+        return S(picture->Position()) + " | " + S(picture->Rotation()) + " | " +
+               (picture->Scale() ? S(*picture->Scale()) : std::string("none"));
+    };
+    const std::string unmoved = pictureState();
+    const std::string rotation0 = S(picture->Rotation());
+    const std::string scale0 = picture->Scale() ? S(*picture->Scale()) : std::string("none");
+    EXPECT_EQ(gui->GetDotInfoIndex(), -1);
+
+    const std::string refused = "OnShowDotInfo from ctrl_neDotInfo fail: invalid input";
+    const std::string moved = "10.00;-20.50;0.00 | " + rotation0 + " | " + scale0;
+    const std::string turned = "10.00;-20.50;0.00 | 0.00;0.00;45.00 | " + scale0;
+    const std::string scaled = "10.00;-20.50;0.00 | 0.00;0.00;45.00 | 2.00;3.00;1.00";
+    struct Case {
+        Handlers::Handler handler;
+        const char* text;
+        int32_t dot;
+        std::string picture;
+        std::string logged;  // empty: none of the refusals
+    } cases[] = {
+        {Handlers::ShowDotInfo(), "5", 5, unmoved, ""},
+        {Handlers::ShowDotInfo(), " 46 ", 46, unmoved, ""},
+        {Handlers::ShowDotInfo(), "47", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "0", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "-3", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "1.5", 46, unmoved, "Invalid Input '1.5'"},
+        {Handlers::ShowDotInfo(), "", 46, unmoved, "Invalid Input ''"},
+        {Handlers::PicPosition(), "1;2", 46, unmoved, ""},
+        {Handlers::PicPosition(), "10;-20.5;0", 46, moved, ""},
+        {Handlers::PicRotation(), "0;0;45", 46, turned, ""},
+        {Handlers::PicRotation(), "", 46, turned, ""},
+        {Handlers::PicScale(), "2;3;1", 46, scaled, ""},
+        {Handlers::PicScale(), "5;5", 46, scaled, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t before = log.Printed().size();
+        field->SetTextNotify(c.text, false);
+        (gui.get()->*c.handler)(field.get());
+        EXPECT_EQ(gui->GetDotInfoIndex(), c.dot) << c.text;
+        EXPECT_EQ(pictureState(), c.picture) << c.text;
+        const std::vector<std::string> lines(log.Printed().begin() + static_cast<std::ptrdiff_t>(before),
+                                             log.Printed().end());
+        const auto said = [&](const std::string& text) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return SzeneTest::Text(l) == text; });
+        };
+        EXPECT_EQ(said(refused), c.logged == refused) << c.text;
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(said(c.logged)) << c.text;
+        }
+        if (c.logged.rfind("Invalid Input", 0) == 0) {
+            EXPECT_TRUE(said(std::string("Can't convert to int from '") + c.text + "'")) << c.text;
+        }
+    }
+
+    // The panel has no dot line: the refresh finds none and goes on.
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(true);
+    EXPECT_NO_THROW(gui->UpdateValues());
+    // Given one, it shows dot 46's place while the panel is shown.
+    dev.AddLabel("-", Point3D(3, 60, 0), "laDotInfo", true);
+    gui->UpdateValues();
+    const auto dotLine = Get<Label>(gui->GetDevSpace(), "laDotInfo");
+    EXPECT_EQ(dotLine->GetTextNode()->Text(),
+              szene->GetVisual()->GetDots()->GetDotNode(45)->Position().ToString(";", 7));
+    dotLine->GetTextNode()->SetText("-");
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(false);
+    gui->UpdateValues();
+    EXPECT_EQ(dotLine->GetTextNode()->Text(), "-");
+
+    // The hidden background frame's controls do nothing.
+    const auto back = gui->GetBackgroundFrame();
+    const std::string before = pictureState();
+    const auto fill = picture->IsFill();
+    const auto hAlign = picture->GetHAlign();
+    const auto vAlign = picture->GetVAlign();
+    const std::string message = Message();
+    Click(Get<GameEngine2D::Button>(back, "btnChangeBackPosX"));
+    Click(Get<GameEngine2D::Button>(back, "btnChangeBackPosY"));
+    Get<Checkbox>(back, "opPicScaleOption")->SetCheckedValidated(false);
+    EXPECT_FALSE(Get<Checkbox>(back, "opPicScaleOption")->IsChecked());
+    EXPECT_EQ(pictureState(), before);
+    EXPECT_EQ(picture->IsFill(), fill);
+    EXPECT_EQ(picture->GetHAlign(), hAlign);
+    EXPECT_EQ(picture->GetVAlign(), vAlign);
+    EXPECT_EQ(Message(), message);
 }
 
 TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "GameEngine2D/Audio/AudioTestFixtures.h"
 #include "GameEngine2D/Input/EventManager.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/TextNode.h"
 #include "GameEngine2D/Widgets/Button.h"
 #include "GameEngine2D/Widgets/CheckBoxGroup.h"
@@ -30,6 +33,7 @@
 #include "GameEngine2D/Widgets/NumbersEdit.h"
 #include "GameEngine2D/Widgets/TextEdit.h"
 #include "GameEngine2D/Widgets/ValueBar.h"
+#include "GameEngine2D/Video/Data/_common.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data/DataLabels.h"
@@ -700,6 +704,54 @@ TEST_F(GuiGl, HandlersWithoutControlsPickTheDotLineOrMoveTheBackgroundPictureAnd
     EXPECT_EQ(picture->GetHAlign(), hAlign);
     EXPECT_EQ(picture->GetVAlign(), vAlign);
     EXPECT_EQ(Message(), message);
+}
+
+TEST_F(GuiGl, HelperTexturesShowTheChosenTargetBelowThePanel256PixelsWide) {
+    Start(false);
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(true);
+    const auto visual = szene->GetVisual();
+    // Each target cleared to a colour of its own, so the picture tells which one it shows.
+    struct Case {
+        const char* button;
+        std::shared_ptr<GameEngine2D::FrameBufferNode> frameBuffer;
+        int target;
+        std::array<int, 3> colour;
+    } cases[] = {
+        {"btnDevShowDotS", visual->GetFboTexCoord(), 0, {250, 40, 40}},
+        {"btnDevShowDotT", visual->GetFboTexCoord(), 1, {40, 250, 40}},
+        {"btnDevShowQuadS", visual->GetFbo(), 0, {40, 40, 250}},
+        {"btnDevShowQuadT", visual->GetFbo(), 1, {250, 250, 40}},
+    };
+    const auto fillTargets = [&] {
+        for (const auto& c : cases) {
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, c.frameBuffer->Fbo()->fboId);
+            glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT + static_cast<GLenum>(c.target));
+            glClearColor(c.colour[0] / 255.0f, c.colour[1] / 255.0f, c.colour[2] / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glDrawBuffer(GL_BACK);
+    };
+    const int left = static_cast<int>(gui->GetDevSpace()->Position().X());
+    const int top = static_cast<int>(gui->GetDevSpace()->Position().Y() + gui->GetDevSpace()->Size().Y() + 3);
+    const auto pixel = [](int x, int y) { return GlTest::Rgb(GlTest::PixelAt(x, y, 768)); };
+    for (const auto& c : cases) {
+        Click(Get<GameEngine2D::Button>(gui->GetDevSpace(), c.button));
+        const auto picture = gui->GetDevPicture();
+        ASSERT_NE(picture, nullptr) << c.button;
+        EXPECT_EQ(picture->Parent(), gui->GetDevSpace().get());
+        EXPECT_EQ(S(picture->Size()), "256.00;256.00;0.00") << c.button;  // the targets are square
+        fillTargets();
+        DrawPanel();
+        for (const auto& [x, y] : {std::pair{left + 1, top + 1}, std::pair{left + 254, top + 1},
+                                   std::pair{left + 1, top + 254}, std::pair{left + 254, top + 254}}) {
+            EXPECT_EQ(pixel(x, y), c.colour) << c.button << " at " << x << "," << y;
+        }
+        for (const auto& [x, y] : {std::pair{left + 258, top + 128}, std::pair{left + 128, top + 258},
+                                   std::pair{left + 128, top - 5}}) {
+            EXPECT_NE(pixel(x, y), c.colour) << c.button << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {

@@ -1,5 +1,6 @@
 #include "visualiser/GUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -42,12 +43,16 @@
 #include "visualiser/Data/StyleManager.h"
 #include "visualiser/Data/VideoRecWaveFile.h"
 #include "visualiser/GuiLabels.h"
+#include "visualiser/GuiLabelsMath.h"
 #include "visualiser/GuiModifier.h"
 #include "visualiser/GuiStyle.h"
 #include "visualiser/GuiStyleColor.h"
 #include "visualiser/Szene.h"
+#include "visualiser/System/Screen.h"
+#include "visualiser/System/ScreenPic.h"
 #include "visualiser/ViewData.h"
 #include "visualiser/ViewModifier.h"
+#include "visualiser/Visuals/FBdDots.h"
 #include "visualiser/Visuals/FBdPlane.h"
 #include "visualiser/WaveNode.h"
 
@@ -93,6 +98,26 @@ RecordSession& Session() {
     RecordSession* session = Data::Get().GetRecordSession();
     if (session == nullptr) throw Common::Error("no record session");
     return *session;
+}
+
+// The three numbers of a field, or none while it is incomplete or unreadable.
+std::optional<Point3D> ReadThree(GameEngine2D::TextEdit* field) {
+    auto* numbers = dynamic_cast<GameEngine2D::NumbersEdit*>(field);
+    if (numbers == nullptr) return std::nullopt;
+    try {
+        const auto values = numbers->GetValues();
+        if (!values || values->size() != 3) return std::nullopt;
+        return Point3D((*values)[0], (*values)[1], (*values)[2]);
+    } catch (const std::exception& e) {
+        MyLog::Warning(e.what());
+        MyLog::Info("Invalid Input '" + field->GetText() + "'");
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<ScreenPic> TheScreenPic() {
+    Szene* szene = TheSzene();
+    return szene != nullptr && szene->GetScreen() ? szene->GetScreen()->GetScreenPic() : nullptr;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -344,8 +369,11 @@ void GUI::BuildHiddenFrames() {
     picPathEdit_ = std::dynamic_pointer_cast<GameEngine2D::TextEdit>(background.GetControl("tePicPath"));
     picPathEdit_->SetMaxLength(64);
     background.AddCheckbox("opPicScaleOption", "Scalemode", P(3.0f, 4.0f * lh), nullptr, "", "", true);
-    background.AddButton("left/mid/right", P(82.0f, 4.0f * lh), [] {}, "btnChangeBackPosX");
-    background.AddButton("top/mid/bot", P(190.0f, 4.0f * lh), [] {}, "btnChangeBackPosY");
+    std::dynamic_pointer_cast<Checkbox>(background.GetControl("opPicScaleOption"))
+        ->OnChanged()
+        .Add(this, &GUI::OnPicScaleOptionToggled);
+    background.AddButton("left/mid/right", P(82.0f, 4.0f * lh), [this] { OnChangeBackPosX(); }, "btnChangeBackPosX");
+    background.AddButton("top/mid/bot", P(190.0f, 4.0f * lh), [this] { OnChangeBackPosY(); }, "btnChangeBackPosY");
 
     audioFrame_->GetMainGroup()->AddLabel("Start Realtime Visualization", P(3.0f, 3.0f), "", true);
 }
@@ -410,7 +438,16 @@ void GUI::ShowMessage(const std::string& text, bool isError, bool isOk) {
     messageTime_ = SceneTime();
 }
 
+void GUI::KeepMessageLineInFront() {
+    // Drawn last, so that no panel or editor covers a message, whatever was
+    // added to the root after it.
+    auto& children = Root()->Children();
+    const auto at = std::find(children.begin(), children.end(), messageLine_);
+    if (at != children.end()) std::rotate(at, at + 1, children.end());
+}
+
 void GUI::OnBeforeRender() {
+    KeepMessageLineInFront();
     Szene* szene = TheSzene();
     bool show;
     if (szene != nullptr && szene->IsRecording()) {
@@ -434,6 +471,7 @@ void GUI::OnBeforeRender() {
 
 void GUI::UpdateValues() {
     ++frameCount_;
+    if (dotInfoIndex_ != -1 && devSpace_->IsVisible()) ShowDotInfo();
     const uint32_t now = SceneTime();
     if (now - lastRefreshTime_ >= RefreshInterval) {
         if (infoSpace_->IsVisible()) {
@@ -457,6 +495,19 @@ void GUI::UpdateValues() {
         screenshotPending_ = false;
         videoSpace_->SetVisible(true);
     }
+}
+
+void GUI::ShowDotInfo() {
+    // The helper panel has no line for it unless one is added; looked up
+    // quietly, since this runs every frame.
+    std::shared_ptr<Label> line;
+    for (const auto& control : devSpace_->GetMainGroup()->GetControls()) {
+        if (control && control->Name() == "ctrl_laDotInfo") line = std::dynamic_pointer_cast<Label>(control);
+    }
+    Szene* szene = TheSzene();
+    if (!line || szene == nullptr || !szene->GetVisual() || !szene->GetVisual()->GetDots()) return;
+    const Point3D position = szene->GetVisual()->GetDots()->GetDotNode(dotInfoIndex_ - 1)->Position();
+    SetLabelText(line, position.ToString(";", 7));
 }
 
 void GUI::SetLabelText(const std::shared_ptr<Label>& label, const std::string& text) {
@@ -665,6 +716,12 @@ void GUI::OnScreenshot() {
 
 void GUI::OnExit() { GameEngine()->Stop(); }
 
+void GUI::OnChangeBackPosX() {}
+
+void GUI::OnChangeBackPosY() {}
+
+void GUI::OnPicScaleOptionToggled(bool) {}
+
 // ---------------------------------------------------------------- record session
 
 void GUI::LoadWaveFile() {
@@ -783,6 +840,43 @@ void GUI::ShowDevTexture(const std::shared_ptr<GameEngine2D::Texture>& texture) 
     const float width = texture->GetSize().x;
     const float scale = width > 0.0f ? 256.0f / width : 1.0f;
     devPicture_->SetScale(Point3D(scale, scale, 1.0f));
+}
+
+// ---------------------------------------------------------------- handlers without controls
+
+void GUI::OnShowDotInfo(GameEngine2D::TextEdit* field) {
+    if (field == nullptr) return;
+    const std::string text = field->GetText();
+    const auto value = GuiLabelsMath::ReadWholeInt(text);
+    if (!value) {
+        MyLog::Warning("Can't convert to int from '" + text + "'");
+        MyLog::Info("Invalid Input '" + text + "'");
+        return;
+    }
+    // One of the 46 dots, counted from 1.
+    if (*value > 0 && *value < 47) {
+        dotInfoIndex_ = *value;
+    } else {
+        MyLog::Info("OnShowDotInfo from " + field->Name() + " fail: invalid input");
+    }
+}
+
+void GUI::OnScreenPicRotationChanged(GameEngine2D::TextEdit* field) {
+    const auto picture = TheScreenPic();
+    const auto values = ReadThree(field);
+    if (picture && values) picture->SetRotation(*values);
+}
+
+void GUI::OnScreenPicScaleChanged(GameEngine2D::TextEdit* field) {
+    const auto picture = TheScreenPic();
+    const auto values = ReadThree(field);
+    if (picture && values) picture->SetScale(*values);
+}
+
+void GUI::OnScreenPicPositionChanged(GameEngine2D::TextEdit* field) {
+    const auto picture = TheScreenPic();
+    const auto values = ReadThree(field);
+    if (picture && values) picture->SetPosition(*values);
 }
 
 }  // namespace Vistrel

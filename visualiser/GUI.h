@@ -110,6 +110,8 @@ public:
     Common::Point2D GetScreenResolution() const { return screenResolution_; }
     const std::string& GetCurrentStyleName() const { return currentStyleName_; }
     bool IsWaveLoaded() const { return waveLoaded_; }
+    // The dot whose position the helper panel would show (1 to 46); -1: none.
+    int32_t GetDotInfoIndex() const { return dotInfoIndex_; }
 
     std::shared_ptr<GameEngine2D::Frame> GetMainFrame() const { return mainFrame_; }
     std::shared_ptr<GameEngine2D::Frame> GetInfoSpace() const { return infoSpace_; }
@@ -126,6 +128,16 @@ public:
     std::shared_ptr<ViewModifier> GetViewModifier() const { return viewModifier_; }
     std::shared_ptr<GameEngine2D::TextNode> GetMessageLine() const { return messageLine_; }
     std::shared_ptr<GameEngine2D::PictureNode> GetDevPicture() const { return devPicture_; }
+
+protected:
+    // Handlers that no control is bound to. A field of 1 to 46 picks the dot
+    // whose position the helper panel shows.
+    void OnShowDotInfo(GameEngine2D::TextEdit* field);
+    // The screen's background picture takes the field's three numbers; an
+    // unreadable or incomplete field changes nothing.
+    void OnScreenPicRotationChanged(GameEngine2D::TextEdit* field);
+    void OnScreenPicScaleChanged(GameEngine2D::TextEdit* field);
+    void OnScreenPicPositionChanged(GameEngine2D::TextEdit* field);
 
 private:
     void BuildMainFrame();
@@ -151,6 +163,12 @@ private:
     void OnRecordVideo();
     void OnScreenshot();
     void OnExit();
+    // The hidden background frame's controls do nothing.
+    void OnChangeBackPosX();
+    void OnChangeBackPosY();
+    void OnPicScaleOptionToggled(bool on);
+    void ShowDotInfo();
+    void KeepMessageLineInFront();
     void LoadWave(const std::string& path);
     void ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id);
     void ShowDevTexture(const std::shared_ptr<GameEngine2D::Texture>& texture);
@@ -189,6 +207,7 @@ private:
     bool screenshotPending_ = false;
     std::shared_ptr<WaveNode> waveNode_;
     std::shared_ptr<GameEngine2D::PictureNode> devPicture_;
+    int32_t dotInfoIndex_ = -1;
     bool waveLoaded_ = false;
 
     // Controls the flows reach directly.

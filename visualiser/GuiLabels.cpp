@@ -329,20 +329,21 @@ void GuiLabels::AfterSongEnd() {
 void GuiLabels::OnOk() {
     try {
         const std::vector<LabelPtr> labels = labels_ ? labels_->GetLabels() : std::vector<LabelPtr>{};
-        // Checked before anything changes, so a refused OK leaves all as it was.
+        // Labels the recording will leave out; said, not refused: the overlay
+        // passes over them and the session keeps them for later edits.
+        std::string notice;
+        const auto note = [&notice](const std::string& text) { notice += (notice.empty() ? "" : "; ") + text; };
         StyleManager* styles = Data::Get().GetStyleManager();
         for (size_t i = 0; i < labels.size(); ++i) {
+            const std::string name = "Label " + std::to_string(i) + ": ";
             if (const auto style = std::dynamic_pointer_cast<LabelStyle>(labels[i])) {
                 if (!styles || !styles->GetStyle(style->GetStyleName())) {
-                    ShowError("Label " + std::to_string(i) + ": Style '" + style->GetStyleName() + "' not found");
-                    return;
+                    note(name + "Style '" + style->GetStyleName() + "' not found");
                 }
             }
             if (const auto text = std::dynamic_pointer_cast<LabelText>(labels[i])) {
                 if (text->GetFontSize() < Math::MinFontSize) {
-                    ShowError("Label " + std::to_string(i) + ": invalid Fontsize " +
-                              std::to_string(text->GetFontSize()));
-                    return;
+                    note(name + "invalid Fontsize " + std::to_string(text->GetFontSize()));
                 }
             }
         }
@@ -355,6 +356,7 @@ void GuiLabels::OnOk() {
         if (ScreenLabels* overlay = Overlay()) overlay->Clear();
         if (RecordSession* session = Data::Get().GetRecordSession()) session->Save();
         SetVisible(false);
+        if (!notice.empty()) gui_->ShowMessage(notice, false, false);
     } catch (const std::exception& e) {
         Common::MyLog::Warning(e.what());
         ShowError(e.what());

@@ -17,7 +17,8 @@ class GuiLabelsMath {
 public:
     // Pixels between a snapped label and the picture's edge.
     static constexpr float SnapMargin = 6.0f;
-    // Font size a text label must at least have.
+    // The smallest font size there is a font for; a text label below it is
+    // left out of the picture.
     static constexpr int32_t MinFontSize = 1;
     // How long after its start a style label asks for its style.
     static constexpr float StyleWindow = 0.1f;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "GameEngine2D/Audio/AudioTestFixtures.h"
 #include "GameEngine2D/Input/EventManager.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
+#include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/TextNode.h"
 #include "GameEngine2D/Widgets/Button.h"
 #include "GameEngine2D/Widgets/CheckBoxGroup.h"
@@ -30,6 +33,8 @@
 #include "GameEngine2D/Widgets/NumbersEdit.h"
 #include "GameEngine2D/Widgets/TextEdit.h"
 #include "GameEngine2D/Widgets/ValueBar.h"
+#include "GameEngine2D/Video/Data/_common.h"
+#include "GameEngine2D/Video/Engine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data/DataLabels.h"
 #include "visualiser/Data/DataProcessor.h"
@@ -46,6 +51,8 @@
 #include "visualiser/ViewData.h"
 #include "visualiser/ViewModifier.h"
 #include "visualiser/System/Screen.h"
+#include "visualiser/System/ScreenPic.h"
+#include "visualiser/Visuals/FBdDots.h"
 #include "visualiser/Visuals/FBdPlane.h"
 #include "visualiser/WaveNode.h"
 
@@ -93,8 +100,8 @@ protected:
         ASSERT_TRUE(g_nullOutput);
         SzeneTest::Fixture::SetUp();
     }
-    void Start(bool clockRuns = true) {
-        StartEngine();
+    void Start(bool clockRuns = true, Common::Point2D window = Common::Point2D(1024, 768)) {
+        StartEngine(window);
         StartSzene();
         gui = szene->GetGui();
         ASSERT_NE(gui, nullptr);
@@ -132,8 +139,41 @@ protected:
                                                     1, 16000, 8, AudioTestFixtures::Tone8(16000, seconds, 2000.0)));
     }
 
+    // One frame of the control panel alone on black, up to (not including)
+    // the swap, so that its pixels can be read back.
+    void DrawPanel() {
+        auto& renderer = *engine->Video();
+        renderer.SetClearColor(Common::Color(0, 0, 0, 255));
+        renderer.InitFrame();
+        ticks += 20;
+        gui->Update(ticks);
+    }
+    // Pixels of the message's red in the box [x0, x1) x [y0, y1).
+    int RedPixels(int x0, int x1, int y0, int y1) const {
+        const int w = x1 - x0;
+        const int h = y1 - y0;
+        std::vector<unsigned char> rgb(static_cast<size_t>(w * h * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const int height = static_cast<int>(gui->GetScreenResolution().y);
+        glReadPixels(x0, height - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int count = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3) {
+            if (rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 80) ++count;
+        }
+        return count;
+    }
+
     std::shared_ptr<GUI> gui;
     uint32_t ticks = 1000;
+};
+
+// Reaches the handlers that no control is bound to.
+struct Handlers : GUI {
+    using Handler = void (GUI::*)(GameEngine2D::TextEdit*);
+    static Handler ShowDotInfo() { return &Handlers::OnShowDotInfo; }
+    static Handler PicRotation() { return &Handlers::OnScreenPicRotationChanged; }
+    static Handler PicScale() { return &Handlers::OnScreenPicScaleChanged; }
+    static Handler PicPosition() { return &Handlers::OnScreenPicPositionChanged; }
 };
 
 }  // namespace
@@ -570,4 +610,180 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     // With the information panel shown the video panel stacks above it.
     Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
     EXPECT_EQ(S(video->Position()), "506.00;558.00;0.00");
+}
+
+TEST_F(GuiGl, HandlersWithoutControlsPickTheDotLineOrMoveTheBackgroundPictureAndNothingElse) {
+    Start(false);
+    auto& dev = *gui->GetDevSpace()->GetMainGroup();
+    dev.AddNumbersEdit("neDotInfo", Common::Rect(Point3D(3, 40, 0), Point3D(100, 16, 0)), 3,
+                       GameEngine2D::NumberRange{-2000.0f, 2000.0f, 2}, {0.0f, 0.0f, 0.0f});
+    const auto field = Get<GameEngine2D::NumbersEdit>(gui->GetDevSpace(), "neDotInfo");
+    const auto picture = szene->GetScreen()->GetScreenPic();
+    const auto pictureState = [&] {
+        return S(picture->Position()) + " | " + S(picture->Rotation()) + " | " +
+               (picture->Scale() ? S(*picture->Scale()) : std::string("none"));
+    };
+    const std::string unmoved = pictureState();
+    const std::string rotation0 = S(picture->Rotation());
+    const std::string scale0 = picture->Scale() ? S(*picture->Scale()) : std::string("none");
+    EXPECT_EQ(gui->GetDotInfoIndex(), -1);
+
+    const std::string refused = "OnShowDotInfo from ctrl_neDotInfo fail: invalid input";
+    const std::string moved = "10.00;-20.50;0.00 | " + rotation0 + " | " + scale0;
+    const std::string turned = "10.00;-20.50;0.00 | 0.00;0.00;45.00 | " + scale0;
+    const std::string scaled = "10.00;-20.50;0.00 | 0.00;0.00;45.00 | 2.00;3.00;1.00";
+    struct Case {
+        Handlers::Handler handler;
+        const char* text;
+        int32_t dot;
+        std::string picture;
+        std::string logged;  // empty: none of the refusals
+    } cases[] = {
+        {Handlers::ShowDotInfo(), "5", 5, unmoved, ""},
+        {Handlers::ShowDotInfo(), " 46 ", 46, unmoved, ""},
+        {Handlers::ShowDotInfo(), "47", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "0", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "-3", 46, unmoved, refused},
+        {Handlers::ShowDotInfo(), "1.5", 46, unmoved, "Invalid Input '1.5'"},
+        {Handlers::ShowDotInfo(), "", 46, unmoved, "Invalid Input ''"},
+        {Handlers::PicPosition(), "1;2", 46, unmoved, ""},
+        {Handlers::PicPosition(), "10;-20.5;0", 46, moved, ""},
+        {Handlers::PicRotation(), "0;0;45", 46, turned, ""},
+        {Handlers::PicRotation(), "", 46, turned, ""},
+        {Handlers::PicScale(), "2;3;1", 46, scaled, ""},
+        {Handlers::PicScale(), "5;5", 46, scaled, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t before = log.Printed().size();
+        field->SetTextNotify(c.text, false);
+        (gui.get()->*c.handler)(field.get());
+        EXPECT_EQ(gui->GetDotInfoIndex(), c.dot) << c.text;
+        EXPECT_EQ(pictureState(), c.picture) << c.text;
+        const std::vector<std::string> lines(log.Printed().begin() + static_cast<std::ptrdiff_t>(before),
+                                             log.Printed().end());
+        const auto said = [&](const std::string& text) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return SzeneTest::Text(l) == text; });
+        };
+        EXPECT_EQ(said(refused), c.logged == refused) << c.text;
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(said(c.logged)) << c.text;
+        }
+        if (c.logged.rfind("Invalid Input", 0) == 0) {
+            EXPECT_TRUE(said(std::string("Can't convert to int from '") + c.text + "'")) << c.text;
+        }
+    }
+
+    // The panel has no dot line: the refresh finds none and goes on.
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(true);
+    EXPECT_NO_THROW(gui->UpdateValues());
+    // Given one, it shows dot 46's place while the panel is shown.
+    dev.AddLabel("-", Point3D(3, 60, 0), "laDotInfo", true);
+    gui->UpdateValues();
+    const auto dotLine = Get<Label>(gui->GetDevSpace(), "laDotInfo");
+    EXPECT_EQ(dotLine->GetTextNode()->Text(),
+              szene->GetVisual()->GetDots()->GetDotNode(45)->Position().ToString(";", 7));
+    dotLine->GetTextNode()->SetText("-");
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(false);
+    gui->UpdateValues();
+    EXPECT_EQ(dotLine->GetTextNode()->Text(), "-");
+
+    // The hidden background frame's controls do nothing.
+    const auto back = gui->GetBackgroundFrame();
+    const std::string before = pictureState();
+    const auto fill = picture->IsFill();
+    const auto hAlign = picture->GetHAlign();
+    const auto vAlign = picture->GetVAlign();
+    const std::string message = Message();
+    Click(Get<GameEngine2D::Button>(back, "btnChangeBackPosX"));
+    Click(Get<GameEngine2D::Button>(back, "btnChangeBackPosY"));
+    Get<Checkbox>(back, "opPicScaleOption")->SetCheckedValidated(false);
+    EXPECT_FALSE(Get<Checkbox>(back, "opPicScaleOption")->IsChecked());
+    EXPECT_EQ(pictureState(), before);
+    EXPECT_EQ(picture->IsFill(), fill);
+    EXPECT_EQ(picture->GetHAlign(), hAlign);
+    EXPECT_EQ(picture->GetVAlign(), vAlign);
+    EXPECT_EQ(Message(), message);
+}
+
+TEST_F(GuiGl, HelperTexturesShowTheChosenTargetBelowThePanel256PixelsWide) {
+    Start(false);
+    Get<Checkbox>(gui->GetMainFrame(), "opDev")->SetCheckedValidated(true);
+    const auto visual = szene->GetVisual();
+    // Each target cleared to a colour of its own, so the picture tells which one it shows.
+    struct Case {
+        const char* button;
+        std::shared_ptr<GameEngine2D::FrameBufferNode> frameBuffer;
+        int target;
+        std::array<int, 3> colour;
+    } cases[] = {
+        {"btnDevShowDotS", visual->GetFboTexCoord(), 0, {250, 40, 40}},
+        {"btnDevShowDotT", visual->GetFboTexCoord(), 1, {40, 250, 40}},
+        {"btnDevShowQuadS", visual->GetFbo(), 0, {40, 40, 250}},
+        {"btnDevShowQuadT", visual->GetFbo(), 1, {250, 250, 40}},
+    };
+    const auto fillTargets = [&] {
+        for (const auto& c : cases) {
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, c.frameBuffer->Fbo()->fboId);
+            glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT + static_cast<GLenum>(c.target));
+            glClearColor(c.colour[0] / 255.0f, c.colour[1] / 255.0f, c.colour[2] / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glDrawBuffer(GL_BACK);
+    };
+    const int left = static_cast<int>(gui->GetDevSpace()->Position().X());
+    const int top = static_cast<int>(gui->GetDevSpace()->Position().Y() + gui->GetDevSpace()->Size().Y() + 3);
+    const auto pixel = [](int x, int y) { return GlTest::Rgb(GlTest::PixelAt(x, y, 768)); };
+    for (const auto& c : cases) {
+        Click(Get<GameEngine2D::Button>(gui->GetDevSpace(), c.button));
+        const auto picture = gui->GetDevPicture();
+        ASSERT_NE(picture, nullptr) << c.button;
+        EXPECT_EQ(picture->Parent(), gui->GetDevSpace().get());
+        EXPECT_EQ(S(picture->Size()), "256.00;256.00;0.00") << c.button;  // the targets are square
+        fillTargets();
+        DrawPanel();
+        for (const auto& [x, y] : {std::pair{left + 1, top + 1}, std::pair{left + 254, top + 1},
+                                   std::pair{left + 1, top + 254}, std::pair{left + 254, top + 254}}) {
+            EXPECT_EQ(pixel(x, y), c.colour) << c.button << " at " << x << "," << y;
+        }
+        for (const auto& [x, y] : {std::pair{left + 258, top + 128}, std::pair{left + 128, top + 258},
+                                   std::pair{left + 128, top - 5}}) {
+            EXPECT_NE(pixel(x, y), c.colour) << c.button << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {
+    // In a smaller window the style editor and the video panel reach over the message line.
+    Start(false, Common::Point2D(800, 600));
+    Item(gui->GetMainFrame(), "liFBdPlane")->SetCheckedValidated(true);
+    Get<Checkbox>(gui->GetMainFrame(), "opVideo")->SetCheckedValidated(true);
+    ASSERT_TRUE(gui->GetStyleFrame()->IsVisible());
+    ASSERT_TRUE(gui->GetVideoSpace()->IsVisible());
+    const auto line = gui->GetMessageLine();
+    const int y0 = static_cast<int>(line->Position().Y());
+    const int y1 = y0 + static_cast<int>(gui->GetLineHeight());
+    const auto style = gui->GetStyleFrame();
+    const auto video = gui->GetVideoSpace();
+    ASSERT_GT(style->Position().Y() + style->Size().Y(), y1);
+    ASSERT_LT(video->Position().Y(), y0);
+    // An opaque box added later, over the line's start.
+    auto cover = gui->CreateColouredQuad("cover", Point3D(55, 40, 0), Common::Color(0, 0, 255, 255));
+    cover->SetPosition(Point3D(140, static_cast<float>(y0 - 10), 0));
+
+    std::string text = "Datei song.wav ist nicht vorhanden";
+    while (text.size() < 200) text += " - Wave-File too short";
+    gui->ShowMessage(text, true, false);
+    DrawPanel();
+    gui->AddNode(cover);
+    DrawPanel();
+    EXPECT_EQ(gui->Root()->Children().back(), line);
+
+    const int styleRight = static_cast<int>(style->Position().X() + style->Size().X());
+    const int videoLeft = static_cast<int>(video->Position().X());
+    const int videoRight = static_cast<int>(videoLeft + video->Size().X());
+    EXPECT_GT(RedPixels(141, 199, y0, y1), 20) << "over the added box";
+    EXPECT_GT(RedPixels(205, videoLeft, y0, y1), 20) << "over the style editor";
+    EXPECT_GT(RedPixels(styleRight + 2, videoRight - 2, y0, y1), 20) << "over the video panel";
 }

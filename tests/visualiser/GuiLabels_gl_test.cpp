@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,7 @@ protected:
         REQUIRE_DISPLAY();
         ASSERT_TRUE(g_nullOutput);
         SzeneTest::Fixture::SetUp();
+        Prepare();
         StartEngine();
         StartSzene();
         gui = szene->GetGui();
@@ -61,6 +63,9 @@ protected:
         editor = gui->GetLabelEditor();
         ASSERT_NE(editor, nullptr);
     }
+
+    // The run folder's files, before the engine starts.
+    virtual void Prepare() {}
 
     std::shared_ptr<GameEngine2D::Control> Control(const std::string& name) const {
         return editor->GetFrame()->GetMainGroup()->GetControl(name);
@@ -75,7 +80,14 @@ protected:
 
     // One step per frame; events pushed in a step are taken in by the next
     // frame.
-    void Then(std::function<void()> step) { steps.push_back(std::move(step)); }
+    void Then(std::function<void()> step) {
+        steps.push_back([step = std::move(step)] {
+            step();
+            return true;
+        });
+    }
+    // Frames pass until done holds.
+    void WaitFor(std::function<bool()> done) { steps.push_back(std::move(done)); }
     void Push(const std::vector<SDL_Event>& events) {
         for (auto e : events) SDL_PushEvent(&e);
     }
@@ -111,7 +123,7 @@ protected:
         const bool done = RunUntil(
             [&] {
                 if (next < steps.size()) {
-                    steps[next++]();
+                    if (steps[next]()) ++next;
                     return false;
                 }
                 return true;
@@ -127,7 +139,22 @@ protected:
 
     std::shared_ptr<Vistrel::GUI> gui;
     std::shared_ptr<GuiLabels> editor;
-    std::vector<std::function<void()>> steps;
+    std::vector<std::function<bool()>> steps;
+};
+
+// With a song to record and a folder for its frames.
+class GuiLabelsRecordGl : public GuiLabelsGl {
+protected:
+    void Prepare() override {
+        std::filesystem::create_directory(dir.Path() / "frames");
+        WriteSettings("[Record]\r\nSaveVideoFramesTo = " + dir.File("frames") + "\r\n");
+        TestSupport::WriteBytes(dir.File("song.wav"), AudioTestFixtures::WavBytes(
+                                                          1, 16000, 8, AudioTestFixtures::Tone8(16000, 0.2, 2000.0)));
+    }
+    int Count(const std::string& text) const {
+        const auto texts = log.PrintedTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
 };
 
 TEST_F(GuiLabelsGl, EmptyListOffersNothingToEditAndTextPresetPlacesTheFirstLabel) {
@@ -309,33 +336,27 @@ TEST_F(GuiLabelsGl, StyleLabelHidesTheOtherRowsAndTypingEditsTheSelectedLabel) {
     Play();
 }
 
-TEST_F(GuiLabelsGl, OkRefusesUnknownStylesAndOtherwiseSavesTheSession) {
+TEST_F(GuiLabelsGl, OkSavesTheSessionWithAnUnknownStyleAndNamesItInAGreyNotice) {
     ASSERT_NE(Data::Get().GetStyleManager(), nullptr);
     const std::string styleName = Data::Get().GetStyleManager()->GetStyles().at(0)->GetName();
     Open();
     ClickOn("btnNewText");
     ClickOn("btnNewStyle");
     TypeInto("neFadeIn", "12;2;0");
-    // "qxCircle" is none of our styles: refused, nothing changed or written.
+    // "qxCircle" is none of our styles: the recording will pass over it.
     ClickOn("btnOK");
     Then([this] {
-        EXPECT_TRUE(editor->IsVisible());
-        EXPECT_FALSE(std::filesystem::exists(Vistrel::RecordSession::SettingsFile));
-        ExpectVector(Labels().GetLabel(1)->GetFadeOutData(), {0, 0, 0});
-        const auto line = gui->GetMessageLine();
-        EXPECT_TRUE(line->IsVisible());
-        EXPECT_EQ(line->Text(), "Label 1: Style 'qxCircle' not found");
-        EXPECT_FALSE(gui->IsWaveLoaded());
-    });
-    TypeInto("teStylename", styleName);
-    ClickOn("btnOK");
-    Then([this, styleName] {
         EXPECT_FALSE(editor->IsVisible());
         EXPECT_FALSE(editor->GetFrame()->IsVisible());
         EXPECT_TRUE(gui->IsWaveLoaded());
         // The preview is gone.
         EXPECT_EQ(szene->GetScreenLabels()->ChildCount(), 0);
         ExpectVector(Labels().GetLabel(1)->GetFadeOutData(), {12.1f, 0, 0});
+        const auto line = gui->GetMessageLine();
+        EXPECT_TRUE(line->IsVisible());
+        EXPECT_EQ(line->Text(), "Label 1: Style 'qxCircle' not found");
+        const auto colour = line->Color();
+        EXPECT_EQ(std::vector<int>({colour.r, colour.g, colour.b, colour.a}), std::vector<int>({200, 200, 200, 240}));
 
         // What the file holds, read back through a new session.
         ASSERT_TRUE(std::filesystem::exists(Vistrel::RecordSession::SettingsFile));
@@ -351,7 +372,7 @@ TEST_F(GuiLabelsGl, OkRefusesUnknownStylesAndOtherwiseSavesTheSession) {
         ExpectVector(text->GetPosition(), Labels().GetLabel(0)->GetPosition());
         const auto style = std::dynamic_pointer_cast<LabelStyle>(labels->GetLabel(1));
         ASSERT_NE(style, nullptr);
-        EXPECT_EQ(style->GetStyleName(), styleName);
+        EXPECT_EQ(style->GetStyleName(), "qxCircle");
         ExpectVector(style->GetFadeInData(), {12, 2, 0});
         ExpectVector(style->GetFadeOutData(), {12.1f, 0, 0});
 
@@ -360,22 +381,74 @@ TEST_F(GuiLabelsGl, OkRefusesUnknownStylesAndOtherwiseSavesTheSession) {
         const std::string file(bytes.begin(), bytes.end());
         const std::string group = "[Label_1]\r\nLabelType = 2\r\nPosition = 0.0000000;0.0000000;0.0000000\r\n"
                                   "FadeInData = 12.0000000;2.0000000;0.0000000\r\n"
-                                  "FadeOutData = 12.1000004;0.0000000;0.0000000\r\nStylename = " +
-                                  styleName + "\r\n";
+                                  "FadeOutData = 12.1000004;0.0000000;0.0000000\r\nStylename = qxCircle\r\n";
         EXPECT_NE(file.find(group), std::string::npos) << file;
+    });
+    // Named after one of ours, the style label goes without a notice.
+    Open();
+    ClickOn("btnLast");
+    TypeInto("teStylename", styleName);
+    Then([this] { gui->ShowMessage("vorher", false, false); });
+    ClickOn("btnOK");
+    Then([this, styleName] {
+        EXPECT_FALSE(editor->IsVisible());
+        EXPECT_EQ(gui->GetMessageLine()->Text(), "vorher");
+        Vistrel::RecordSession reread;
+        const auto style = std::dynamic_pointer_cast<LabelStyle>(reread.GetDataLabels()->GetLabel(1));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->GetStyleName(), styleName);
     });
     Play();
 }
 
-TEST_F(GuiLabelsGl, OkRefusesATextLabelSmallerThanOnePoint) {
-    // As a hand-edited session file could hold it.
+// A session file may hold any size. Below one point there is no font, and the
+// overlay leaves such a label out without failing, in the preview and in a
+// recording; so OK saves it and only says so.
+TEST_F(GuiLabelsRecordGl, TextLabelsBelowOnePointAreLeftOutOfPreviewAndRecordingAndOkSavesThem) {
+    Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
     Labels().AddTextLabel("Vera.ttf", 0, "tiny", Vector3(1, 1, 1));
+    Labels().AddTextLabel("Vera.ttf", -3, "tinier", Vector3(1, 1, 1));
+    Labels().AddTextLabel("Vera.ttf", 12, "kept", Vector3(1, 1, 1));
+    // Shown in the recording's tail, after the clock's start-up pause.
+    for (const auto& label : Labels().GetLabels()) {
+        label->SetFadeInData(Vector3(1.6f, 0.2f, 0.0f));
+        label->SetFadeOutData(Vector3(1.9f, 0.2f, 0.0f));
+    }
     Open();
+    Then([this] {
+        const auto overlay = szene->GetScreenLabels();
+        EXPECT_EQ(overlay->FindLabelNode(0), nullptr);
+        EXPECT_EQ(overlay->FindLabelNode(1), nullptr);
+        EXPECT_NE(overlay->FindLabelNode(2), nullptr);
+        EXPECT_EQ(Count("size <= 0"), 2);
+        EXPECT_EQ(TextOf("neFontsize"), "0");
+    });
     ClickOn("btnOK");
     Then([this] {
-        EXPECT_TRUE(editor->IsVisible());
-        EXPECT_FALSE(std::filesystem::exists(Vistrel::RecordSession::SettingsFile));
-        EXPECT_EQ(gui->GetMessageLine()->Text(), "Label 0: invalid Fontsize 0");
+        EXPECT_FALSE(editor->IsVisible());
+        EXPECT_TRUE(gui->IsWaveLoaded());
+        EXPECT_EQ(gui->GetMessageLine()->Text(), "Label 0: invalid Fontsize 0; Label 1: invalid Fontsize -3");
+        EXPECT_EQ(gui->GetMessageLine()->Color().r, 200);
+        EXPECT_EQ(gui->GetMessageLine()->Color().g, 200);
+        Vistrel::RecordSession reread;
+        ASSERT_EQ(reread.GetDataLabels()->GetLabelCount(), 3);
+        EXPECT_EQ(std::dynamic_pointer_cast<LabelText>(reread.GetDataLabels()->GetLabel(1))->GetFontSize(), -3);
+
+        szene->ToggleRecording();
+        EXPECT_TRUE(szene->IsRecording());
+    });
+    WaitFor([this] { return !szene->IsRecording(); });
+    Then([this] {
+        const auto overlay = szene->GetScreenLabels();
+        EXPECT_EQ(overlay->FindLabelNode(0), nullptr);
+        EXPECT_EQ(overlay->FindLabelNode(1), nullptr);
+        EXPECT_NE(overlay->FindLabelNode(2), nullptr);
+        EXPECT_EQ(Count("size <= 0"), 4);
+        const auto texts = log.PrintedTexts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [](const std::string& t) { return t.rfind("fadeIn: ", 0) == 0; }));
+        EXPECT_EQ(gui->GetMessageLine()->Text(), "recording done");
+        EXPECT_FALSE(std::filesystem::is_empty(dir.Path() / "frames"));
     });
     Play();
 }

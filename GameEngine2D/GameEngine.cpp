@@ -5,10 +5,13 @@
 #include <SDL/SDL_ttf.h>
 
 #include <atomic>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <filesystem>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/File.h"
@@ -46,17 +49,43 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
-// Written beside the target and renamed over it: never half a picture.
-// Recorded frames skip the sync: they are output that recording again makes
-// anew, and a sync per frame would keep the frame writer waiting on the disk.
-void WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& failure,
-                    bool sync) {
-    try {
-        Common::File::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                    sync);
-    } catch (const Common::Error&) {
-        throw Common::Error(failure);
+std::string_view AsText(const std::vector<uint8_t>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Written beside the target and moved in only while its name is free: never
+// half a picture, and never one in place of a picture saved before. The
+// failure text gets the system's reason appended. Recorded frames skip the
+// sync: a sync per frame would keep the frame writer waiting on the disk.
+void WritePicture(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& failure, bool sync) {
+    Common::File::WriteNewFile(path, AsText(bytes), sync, failure);
+}
+
+bool PictureExists(const std::string& prefix, int number) {
+    const std::string base = prefix + Helper::IntToString(number, 0);
+    return Common::File::Exists(base + ".bmp") || Common::File::Exists(base + ".png");
+}
+
+// The highest number of a picture saved under prefix, of either format;
+// -1 when there is none.
+int HighestPictureNumber(const std::string& prefix) {
+    const std::filesystem::path path(prefix);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    // A prefix ending in a separator names a folder: the pictures are bare numbers.
+    const std::string start = prefix.empty() || prefix.back() == '/' ? "" : path.filename().string();
+    int highest = -1;
+    for (const std::string& name : Common::File::ListFiles(folder)) {
+        if (name.size() <= start.size() + 4 || name.compare(0, start.size(), start) != 0) continue;
+        const std::string_view extension = std::string_view(name).substr(name.size() - 4);
+        if (extension != ".bmp" && extension != ".png") continue;
+        const std::string_view digits = std::string_view(name).substr(start.size(), name.size() - start.size() - 4);
+        // Only names the counter makes: no sign, no leading zero.
+        if (digits.front() < '1' || digits.front() > '9') continue;
+        int number = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error == std::errc() && end == digits.data() + digits.size()) highest = std::max(highest, number);
     }
+    return highest;
 }
 
 // SDL keeps at most 127 events and drops the rest of what one pump reads
@@ -217,6 +246,8 @@ void GameEngine::DoOneScreenshot(const std::string& prefix) {
 }
 
 void GameEngine::StartRecording(const std::string& prefix) {
+    const int highest = HighestPictureNumber(prefix);
+    if (highest >= fileCounter_ && highest < INT_MAX) fileCounter_ = highest + 1;
     recording_ = true;
     frameToggle_ = false;
     filePrefix_ = prefix;
@@ -284,7 +315,7 @@ void GameEngine::Run() {
                 if (frameToggle_) QueueFrame(captureSize_);
                 frameToggle_ = !frameToggle_;
             }
-            ThrowFrameWriteError();
+            ReportFrameWriteError();
             if (screenshotPending_) {
                 MyLog::Info("DoOneScreenshot");
                 SavePicture(renderer_->GetResolution());
@@ -300,7 +331,7 @@ void GameEngine::Run() {
         }
         // Every frame is on disk when the loop returns.
         frameWriter_->Wait();
-        ThrowFrameWriteError();
+        ReportFrameWriteError();
     } catch (const std::exception& e) {
         const std::string writeError = FinishFrameWrites();
         MyLog::Warning(e.what());
@@ -311,9 +342,12 @@ void GameEngine::Run() {
 }
 
 std::string GameEngine::NextPictureName(const std::string& prefix) {
+    // At the last number the name stays taken and the write fails: nothing
+    // is replaced.
+    while (fileCounter_ < INT_MAX && PictureExists(prefix, fileCounter_)) fileCounter_ += 1;
     const std::string name =
         prefix + Helper::IntToString(fileCounter_, 0) + (bmpCapture_ ? ".bmp" : ".png");
-    fileCounter_ += 1;
+    if (fileCounter_ < INT_MAX) fileCounter_ += 1;
     return name;
 }
 
@@ -326,20 +360,22 @@ void GameEngine::QueueFrame(Point2D size) {
     if (bmpCapture_) {
         frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, true);
-            WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
+            WritePicture(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, false);
         });
     } else {
         frameWriter_->Add([name, width, height, pixels = renderer_->GetCurrentScreenRgba(size)]() mutable {
             Engine::PackPixels(pixels, false);
-            WriteReplacing(name, Common::SavePicture::EncodePng(name, pixels, width, height),
-                           "Can't write file " + name, false);
+            WritePicture(name, Common::SavePicture::EncodePng(name, pixels, width, height), "Can't write file " + name,
+                         false);
         });
     }
 }
 
-void GameEngine::ThrowFrameWriteError() {
+void GameEngine::ReportFrameWriteError() {
     const std::string error = frameWriter_->TakeError();
-    if (!error.empty()) throw Common::Error(error);
+    if (error.empty()) return;
+    if (!pictureWriteFailed_) throw Common::Error(error);
+    pictureWriteFailed_(error, true);
 }
 
 std::string GameEngine::FinishFrameWrites() {
@@ -351,17 +387,29 @@ void GameEngine::SavePicture(Point2D size) {
     const std::string name = NextPictureName(screenshotPrefix_);
     const int width = std::max(0, Helper::ToIntSaturated(size.x));
     const int height = std::max(0, Helper::ToIntSaturated(size.y));
-    if (bmpCapture_) {
-        // Synced like the PNG screenshot: a screenshot is made once.
-        const std::vector<uint8_t> pixels = renderer_->GetCurrentScreen(size, true);
-        WriteReplacing(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, true);
-    } else {
-        Common::SavePicture::SavePng(name, renderer_->GetCurrentScreen(size, false), width, height);
+    const std::vector<uint8_t> pixels = renderer_->GetCurrentScreen(size, bmpCapture_);
+    // Synced: a screenshot is made once.
+    try {
+        if (bmpCapture_) {
+            WritePicture(name, EncodeBmp(name, pixels, width, height), "Fehler beim Schreiben von " + name, true);
+        } else {
+            WritePicture(name, Common::SavePicture::EncodePng(name, pixels, width, height), "Can't write file " + name,
+                         true);
+        }
+    } catch (const std::exception& e) {
+        if (!pictureWriteFailed_) throw;
+        screenshotPending_ = false;
+        pictureWriteFailed_(e.what(), false);
     }
 }
 
 void GameEngine::WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height) {
-    WriteReplacing(path, EncodeBmp(path, bgrBottomUp, width, height), "Fehler beim Schreiben von " + path, false);
+    const std::vector<uint8_t> file = EncodeBmp(path, bgrBottomUp, width, height);
+    try {
+        Common::File::WriteAllBytes(path, AsText(file), false);
+    } catch (const Common::Error&) {
+        throw Common::Error("Fehler beim Schreiben von " + path);
+    }
 }
 
 std::vector<uint8_t> GameEngine::EncodeBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width,

@@ -48,17 +48,20 @@ public:
     virtual void Close();
     virtual void AddScene(std::shared_ptr<Scene> scene);
     virtual void SetScene(std::shared_ptr<Scene> scene, bool removeOthers);
-    // The frame loop; any error ends it with "Fehler in Hauptschleife".
+    // The frame loop; any error ends it with "Fehler in Hauptschleife", but
+    // a picture that cannot be written goes to the handler when one is set.
     virtual void Run();
     virtual void SetCaptureSize(Common::Point2D size) { captureSize_ = size; }
     virtual bool IsBmpCapture() const { return bmpCapture_; }
     virtual void SetBmpCapture(bool bmp) { bmpCapture_ = bmp; }
     virtual bool IsScreenshotPending() const { return screenshotPending_; }
     virtual void DoOneScreenshot(const std::string& prefix);
+    // The recording's frames follow the highest number already saved under
+    // that prefix, so that they are one unbroken run after the old ones.
     virtual void StartRecording(const std::string& prefix);
     virtual uint32_t CurrentTime() const { return currentTime_; }
-    // Returns once every recorded frame is on disk; a failed write is raised
-    // by the frame loop.
+    // Returns once every recorded frame is on disk; a failed write is
+    // reported by the frame loop.
     virtual void StopRecording();
     virtual bool IsRecording() const { return recording_; }
     // Whether the frame being drawn is read back afterwards: a recorded frame
@@ -71,6 +74,8 @@ public:
     virtual std::shared_ptr<Scene> CreateScene(const std::string& name);
 
     const std::vector<std::shared_ptr<Scene>>& Scenes() const { return scenes_; }
+    // The number of the next saved picture; numbers whose .bmp or .png file
+    // exists are passed over, so that no picture is ever replaced.
     int FileCounter() const { return fileCounter_; }
     const std::string& FilePrefix() const { return filePrefix_; }
 
@@ -78,8 +83,17 @@ public:
     using TickSource = std::function<uint32_t()>;
     void SetTickSource(TickSource source) { tickSource_ = std::move(source); }
 
+    // Told of a recorded frame (recordedFrame) or a screenshot that could not
+    // be written, with the message naming the file and the reason. The
+    // frames queued behind a failed one are dropped. With a handler the loop
+    // goes on; without one (empty) the failure ends the loop like any error.
+    using PictureWriteFailedHandler = std::function<void(const std::string& message, bool recordedFrame)>;
+    void SetPictureWriteFailedHandler(PictureWriteFailedHandler handler) {
+        pictureWriteFailed_ = std::move(handler);
+    }
+
     // A 24-bit BMP of tight B, G, R rows (bottom row first); rows are padded
-    // to 4 bytes in the file. Written like a recorded frame, without a sync.
+    // to 4 bytes in the file. Replaces path as a whole, without a sync.
     // Throws Common::Error when it cannot be written.
     static void WriteBmp(const std::string& path, const std::vector<uint8_t>& bgrBottomUp, int width, int height);
     // The BMP file's bytes for such rows; throws like WriteBmp.
@@ -98,14 +112,14 @@ private:
     // recording into the capture frame buffer (which screenshots then read
     // too), only now and then.
     bool ShowsFrame();
-    // The file name of the next picture; counts it.
+    // The file name of the next free picture number; counts it.
     std::string NextPictureName(const std::string& prefix);
     // Saves the current frame under the next file number.
     void SavePicture(Common::Point2D size);
     // Reads the current frame back and hands it to the frame writer.
     void QueueFrame(Common::Point2D size);
-    // Raises a failed frame write.
-    void ThrowFrameWriteError();
+    // Hands a failed frame write to the handler, or raises it without one.
+    void ReportFrameWriteError();
     // Waits for the frame writer; returns its failure, if any.
     std::string FinishFrameWrites();
 
@@ -134,6 +148,7 @@ private:
     TickSource tickSource_;
     uint32_t shownAt_ = 0;
     std::unique_ptr<FrameWriter> frameWriter_;
+    PictureWriteFailedHandler pictureWriteFailed_;
 };
 
 }  // namespace GameEngine2D

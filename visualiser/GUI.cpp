@@ -812,6 +812,11 @@ void GUI::OnRecordingDone() {
     ShowMessage("recording done", false, true);
 }
 
+void GUI::OnRecordingFailed(const std::string& text) {
+    recordProgressLabel_->SetVisible(false);
+    ShowMessage(text, true, false);
+}
+
 // ---------------------------------------------------------------- developer textures
 
 void GUI::ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id) {

@@ -78,6 +78,9 @@ public:
     virtual void ShowRecordProgress(float total, float elapsed);
     virtual void SetWaveProgress(float duration, float position);
     virtual void OnRecordingDone();
+    // A recording that ended on a failed frame: the progress goes, the
+    // message shows in red.
+    void OnRecordingFailed(const std::string& text);
     // full: the label step is done, recording may start.
     virtual void UpdateTimeLine(bool full);
     // A child of the scene's root.

@@ -148,6 +148,8 @@ void Szene::Build() {
         hooks.onRecordingDone = [this] { gui_->OnRecordingDone(); };
         session->SetHooks(std::move(hooks));
     }
+    engine.SetPictureWriteFailedHandler(
+        [this](const std::string& message, bool frame) { OnPictureWriteFailed(message, frame); });
 
     const std::string device = engine.Audio()->DefaultCaptureDevice();
     if (device.empty()) {
@@ -173,6 +175,16 @@ RecordSession& Szene::Session() const {
     RecordSession* session = Data::Get().GetRecordSession();
     if (session == nullptr) throw Common::Error("no record session");
     return *session;
+}
+
+void Szene::OnPictureWriteFailed(const std::string& message, bool recordedFrame) {
+    if (recordedFrame && recording_) {
+        MyLog::Warning(message);
+        ToggleRecording();
+        gui_->OnRecordingFailed(message);
+        return;
+    }
+    ShowMessage(message, true, false);
 }
 
 void Szene::OnGameClock(uint32_t t) {

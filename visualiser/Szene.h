@@ -95,6 +95,9 @@ public:
 private:
     // Everything after the base scene: needs shared ownership of this scene.
     void Build();
+    // A frame or screenshot the engine could not write: a recording ends and
+    // the live picture returns; the panel shows the message in red.
+    void OnPictureWriteFailed(const std::string& message, bool recordedFrame);
     // On the control panel and in the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 
 #include "GameEngine2D/GameEngine.h"
@@ -6,6 +7,9 @@
 #include "visualiser/Szene.h"
 
 int main() {
+    // A file size limit fails the write of a picture (EFBIG), which the
+    // program reports, instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     return Vistrel::Program::Run([](Common::ConfigFile& settings, const Vistrel::StartupSettings& startup) {
         const GameEngine2D::VideoSettings video(startup.resolution, 32, startup.fullscreen, startup.multisampling,
                                                 startup.maxTextureSize);

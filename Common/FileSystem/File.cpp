@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/PackageFile.h"
@@ -64,6 +66,16 @@ std::string FinalTarget(const std::string& path) {
         current = link.is_absolute() ? link : current.parent_path() / link;
     }
     return "";
+}
+
+// Moves from to to unless to exists; 0 or the errno of the failing call.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // File systems without that rename: a hard link refuses a taken name as well.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -180,6 +192,39 @@ void File::WriteAllBytes(const std::string& path, std::string_view bytes, bool s
     if (!ok) {
         ::unlink(temp.c_str());
         throw Error(failure);
+    }
+}
+
+void File::WriteNewFile(const std::string& path, std::string_view bytes, bool sync, const std::string& failure) {
+    const auto fail = [&](int error) {
+        return Error((failure.empty() ? "Can't write file " + path : failure) + ": " +
+                     std::system_category().message(error));
+    };
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        throw fail(errno);
+    }
+    int error = WriteFully(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    if (error == 0 && sync && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) {
+        error = errno;
+    }
+    if (error == 0) {
+        error = MoveWithoutReplacing(temp, path);
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        throw fail(error);
     }
 }
 

@@ -34,6 +34,15 @@ public:
     // reach the disk after the rename: for output that is cheaply made again.
     static void WriteAllBytes(const std::string& path, std::string_view bytes, bool sync = true);
 
+    // Writes bytes as a new file, never replacing one: written beside path,
+    // then moved in only while the name is free, so that neither an existing
+    // file nor half of the new one is ever seen there. Throws Common::Error
+    // failure + ": " + the system's reason (e.g. "Permission denied", "File
+    // too large", "File exists"); failure defaults to "Can't write file " +
+    // path.
+    static void WriteNewFile(const std::string& path, std::string_view bytes, bool sync = true,
+                             const std::string& failure = "");
+
     // Splits text into lines by the ReadLines rules.
     static std::vector<std::string> SplitLines(std::string_view text);
 

@@ -1,5 +1,8 @@
 #include "Common/FileSystem/File.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +166,61 @@ TEST(File, ReplacedFilesKeepTheirModeAndLinksStay) {
     fs::create_symlink("loop-a", dir.File("loop-b"));
     EXPECT_EQ(ErrorOf([&] { File::WriteAllBytes(dir.File("loop-a"), "x"); }), "Can't write file " + dir.File("loop-a"));
     EXPECT_TRUE(fs::is_symlink(dir.File("loop-a")));
+}
+
+TEST(File, WriteNewFileNeverReplacesAndNamesTheReason) {
+    namespace fs = std::filesystem;
+    TestSupport::TempDir dir;
+    const std::string fresh = dir.File("new.bmp");
+    File::WriteNewFile(fresh, "\0picture"s);
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
+
+    TestSupport::WriteBytes(dir.File("old.bmp"), "old");
+    fs::create_directory(dir.File("folder.bmp"));
+    fs::create_symlink("old.bmp", dir.File("link.bmp"));
+    fs::create_symlink("missing.bmp", dir.File("dangling.bmp"));
+    const Lines before = File::ListFiles(dir.Path().string());
+    const struct {
+        std::string name;
+        std::string failure;
+        std::string message;
+    } cases[] = {
+        {"new.bmp", "", "Can't write file " + fresh + ": File exists"},
+        {"old.bmp", "", "Can't write file " + dir.File("old.bmp") + ": File exists"},
+        {"folder.bmp", "", "Can't write file " + dir.File("folder.bmp") + ": File exists"},
+        {"link.bmp", "", "Can't write file " + dir.File("link.bmp") + ": File exists"},
+        {"dangling.bmp", "", "Can't write file " + dir.File("dangling.bmp") + ": File exists"},
+        {"none/x.bmp", "Fehler beim Schreiben von x", "Fehler beim Schreiben von x: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorOf([&] { File::WriteNewFile(dir.File(c.name), "new", false, c.failure); }), c.message);
+    }
+    // Everything as it was, and no temporary file left beside it.
+    EXPECT_EQ(File::ListFiles(dir.Path().string()), before);
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File("old.bmp"))), "old");
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
+    EXPECT_EQ(fs::read_symlink(dir.File("dangling.bmp")), "missing.bmp");
+    EXPECT_FALSE(fs::exists(dir.File("missing.bmp")));
+    EXPECT_TRUE(fs::is_empty(dir.File("folder.bmp")));
+}
+
+TEST(File, WriteNewFileThatFailsPartWayLeavesNothing) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("big.bmp");
+    // A file size limit below the file: the write stops part way with EFBIG
+    // (the signal the limit also raises is ignored, as the program does).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = ErrorOf([&] { File::WriteNewFile(path, std::string(5000, 'x')); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(error, "Can't write file " + path + ": File too large");
+    EXPECT_TRUE(File::ListFiles(dir.Path().string()).empty());
 }
 
 TEST(File, ExistsAndSortedListing) {

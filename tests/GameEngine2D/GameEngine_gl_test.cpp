@@ -693,8 +693,9 @@ TEST_F(GameEngineGl, AFailedFrameWriteEndsTheLoopWithItsMessage) {
         }
         EXPECT_EQ(error, "Fehler in Hauptschleife");
         EXPECT_LT(scene->times.size(), 40u);
-        const std::string message =
-            bmp ? "Fehler beim Schreiben von " + prefix + "10000.bmp" : "Can't write file " + prefix + "10000.png";
+        const std::string message = (bmp ? "Fehler beim Schreiben von " + prefix + "10000.bmp"
+                                         : "Can't write file " + prefix + "10000.png") +
+                                    ": No such file or directory";
         const int warning = GlTest::LineIndex(log.Printed(), message);
         const int info = GlTest::LineIndex(log.Printed(), "Fehler ist in Hauptschleife angelangt, Abbruch.");
         ASSERT_GE(warning, 0);
@@ -718,4 +719,82 @@ TEST_F(GameEngineGl, FramesOfAFailingSceneAreWrittenBeforeTheErrorLeavesTheLoop)
     EXPECT_THROW(engine->Run(), Common::Error);
     // Frames 2, 4 and 6 were handed over before the failing update.
     EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"f10000.bmp", "f10001.bmp", "f10002.bmp"}));
+}
+
+TEST_F(GameEngineGl, PicturesNeverReplaceFilesAndNewFramesFollowTheOldOnes) {
+    // Pictures of earlier runs, with gaps, and names the counter never makes.
+    const std::vector<std::string> old = {"shot10000.bmp", "shot10001.png", "f10000.bmp",  "f10004.png",
+                                          "f10006.bmp",    "f10019.txt",    "g10020.bmp",  "f010018.bmp",
+                                          "f1x.bmp",       "f-10030.bmp",   "f99999999999.bmp"};
+    for (const auto& name : old) TestSupport::WriteBytes(dir.File(name), "old " + name);
+    Start();
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        DrawPattern();
+        if (frame == 1) engine->DoOneScreenshot(dir.File("shot"));
+        if (frame == 2) engine->StartRecording(dir.File("f"));
+        // Taken while recording: passed over too, whatever its format.
+        if (frame == 4) TestSupport::WriteBytes(dir.File("f10008.png"), "taken");
+        if (frame == 7) engine->Stop();
+    };
+    engine->Run();
+    engine->StopRecording();
+
+    std::vector<std::string> expected = old;
+    for (const char* name : {"shot10002.bmp", "f10007.bmp", "f10008.png", "f10009.bmp", "f10010.bmp"}) {
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(dir.Path()), expected);
+    for (const auto& name : old) {
+        const auto bytes = TestSupport::ReadBytes(dir.File(name));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old " + name);
+    }
+    EXPECT_EQ(TestSupport::ReadBytes(dir.File("f10009.bmp")).size(), 54u + 112u * H);
+}
+
+TEST_F(GameEngineGl, AFailedPictureWriteGoesToItsHandlerAndOnlyThatLetsTheLoopGoOn) {
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "bmp" : "png");
+        if (engine) engine->Close();
+        Start();
+        engine->SetBmpCapture(bmp);
+        const std::string prefix = dir.File("missing-folder/");
+        std::vector<std::pair<std::string, bool>> failures;
+        engine->SetPictureWriteFailedHandler([&](const std::string& message, bool frame) {
+            failures.emplace_back(message, frame);
+            if (frame) engine->StopRecording();
+        });
+        auto scene = AddScene("scene");
+        scene->onUpdate = [&](int frame, uint32_t) {
+            if (frame == 1) {
+                engine->DoOneScreenshot(prefix + "shot");
+                engine->StartRecording(prefix);
+            }
+            // Any other error still ends the loop.
+            if (failures.size() == 2) throw Common::Error("Szene kaputt");
+            // A lost report would let the loop run on to the limit.
+            if (frame == 2000) engine->Stop();
+        };
+        std::string error;
+        try {
+            engine->Run();
+        } catch (const Common::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Fehler in Hauptschleife");
+        const std::string ext = bmp ? ".bmp" : ".png";
+        const std::string start = bmp ? "Fehler beim Schreiben von " : "Can't write file ";
+        const std::string reason = ": No such file or directory";
+        // The screenshot at the end of frame 1, then the first frame of frame 2;
+        // the frames behind it were dropped.
+        const std::vector<std::pair<std::string, bool>> expected = {
+            {start + prefix + "shot10000" + ext + reason, false},
+            {start + prefix + "10001" + ext + reason, true},
+        };
+        EXPECT_EQ(failures, expected);
+        EXPECT_LT(scene->times.size(), 2000u);
+        EXPECT_FALSE(engine->IsScreenshotPending());
+        EXPECT_FALSE(engine->IsRecording());
+    }
 }

@@ -1,0 +1,280 @@
+// Screenshots and recorded frames of the real vistrel program in its run
+// folder: nothing saved before is ever replaced, and a picture that cannot be
+// written is reported without ending the program.
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <linux/capability.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameEngine2D/Audio/AudioTestFixtures.h"
+#include "ProgramWindowSupport.h"
+
+using namespace ProgramWindowSupport;
+
+namespace {
+
+constexpr int ExitX = 14, ExitY = 656;
+// The video panel once shown, without the information panel below it.
+constexpr int ScreenshotX = 916, ScreenshotY = 606;
+constexpr int WavePathX = 700, WavePathY = 628;
+constexpr int LoadX = 904, LoadY = 628;
+constexpr int LabelsX = 915, LabelsY = 650;
+constexpr int RecordX = 930, RecordY = 672;
+constexpr int LabelsOkX = 438, LabelsOkY = 189;
+
+using Files = std::map<std::string, std::vector<unsigned char>>;
+
+// The files of a folder whose names begin with prefix, with their bytes.
+Files Read(const fs::path& folder, const std::string& prefix) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) files[name] = TestSupport::ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// The finished pictures: a picture is written under a temporary name and
+// moved in when complete.
+size_t Pictures(const fs::path& folder, const std::string& prefix) {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos) ++count;
+    }
+    return count;
+}
+
+// The message line left of the video panel.
+constexpr int LineX = 135, LineWidth = 340;
+
+class PictureFiles : public ProgramWindow {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // A program that ended when it should not have leaves no window to
+        // read: a failed read, not Xlib ending the test before its tear-down.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // Root writes into read-only folders all the same: the programs
+        // started from here go without that privilege, as a user would.
+        if (geteuid() == 0) {
+            ASSERT_EQ(prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0), 0);
+        }
+        TestSupport::WriteBytes((run / "song.wav").string(),
+                                AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
+        fs::create_directory(frames);
+    }
+    void TearDown() override {
+        MakeWritable();
+        ProgramWindow::TearDown();
+    }
+    void MakeWritable() {
+        std::error_code ignored;
+        for (const fs::path& folder : {run, frames}) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+
+    void StartIn(const std::string& extraSettings = "") {
+        ended = false;
+        window = 0;
+        Start("[Record]\r\nSaveVideoFramesTo = " + frames.string() + "\r\n" + extraSettings);
+    }
+
+    // From the left panel, shown under the mouse.
+    void ShowVideoPanel() {
+        MouseAt(VideoSwitchX, VideoSwitchY);
+        panelShown = DrawnPanelStrip();
+        const Rgb before = VideoArea();
+        ClickAt(VideoSwitchX, VideoSwitchY, always);
+        DrawnVideoArea(before);
+    }
+
+    // The left panel shows under the mouse and hides away from it: a frame
+    // later than any before, and no recording runs.
+    void PanelFollowsTheMouse() {
+        MouseAt(900, 300);
+        const Rgb hidden = StripWhen(panelShown, false);
+        MouseAt(50, 300);
+        ASSERT_GT(StripWhen(panelShown, true).Distance(hidden), 10.0) << "the left panel follows the mouse";
+    }
+
+    // "Screenshot"; the video panel, hidden for the picture, comes back.
+    void Screenshot(const std::function<bool()>& done) {
+        const Rgb panel = VideoArea();
+        const auto back = [&] { return VideoArea().Distance(panel) < 6.0; };
+        ClickAt(ScreenshotX, ScreenshotY, back);
+        ASSERT_TRUE(WaitFor(done, 20s)) << Out();
+        ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());
+        ASSERT_TRUE(WaitFor(back, 20s)) << "the video panel is back";
+    }
+
+    // "1. Load" of song.wav, "2. Labels..." and the editor's OK.
+    void PrepareSong() {
+        ClickAt(WavePathX, WavePathY, always);
+        Xdo("key --repeat 60 --delay 5 BackSpace");
+        Xdo("key --repeat 30 --delay 5 Delete");
+        Xdo("type --delay 20 song.wav");
+        const Rgb infoBefore = Mean(485, 660, 390, 16);
+        ClickAt(LoadX, LoadY, always);
+        ASSERT_TRUE(WaitFor([&] { return Mean(485, 660, 390, 16).Distance(infoBefore) > 3.0; }, 20s)) << Out();
+    }
+    void ConfirmLabels() {
+        const auto saved = [&] {
+            std::error_code missing;
+            return fs::last_write_time(run / "settingsSession.txt", missing);
+        };
+        const auto before = saved();
+        const Rgb editorBefore = Mean(150, 10, 290, 180);
+        ClickAt(LabelsX, LabelsY, always);
+        ASSERT_TRUE(WaitFor([&] { return Mean(150, 10, 290, 180).Distance(editorBefore) > 10.0; }, 20s));
+        ClickAt(LabelsOkX, LabelsOkY, always);
+        ASSERT_TRUE(WaitFor([&] { return saved() != before; }, 20s)) << Out();
+    }
+    void Record() {
+        ClickAt(RecordX, RecordY, always);
+        ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, 20s))
+            << Out();
+    }
+
+    void Exit() {
+        MouseAt(900, 300);
+        const Rgb hidden = StripWhen(panelShown, false);
+        MouseAt(50, 300);
+        ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
+        ASSERT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Out();
+        EXPECT_FALSE(fs::exists(run / "_error.txt")) << ReadText(run / "_error.txt");
+    }
+
+    // Where the message line shows red text: anti-aliased (200, 32, 32)
+    // over the dark picture.
+    std::vector<bool> RedText() {
+        std::vector<bool> red;
+        for (const unsigned long p : Grab(LineX, Height - 20, LineWidth, 20)) {
+            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red.push_back(r >= 100 && r > 2 * g && r > 2 * b);
+        }
+        return red;
+    }
+    // Red text other than what was there before.
+    bool NewRedMessage(const std::vector<bool>& before) {
+        return WaitFor(
+            [&] {
+                const std::vector<bool> now = RedText();
+                return now != before && std::count(now.begin(), now.end(), true) > 30;
+            },
+            20s);
+    }
+    bool Logged(const std::string& warning) {
+        return WaitFor([&] { return Out().find("Warning| " + warning + "\n") != std::string::npos; }, 20s);
+    }
+
+    const fs::path frames = run / "frames";
+    Rgb panelShown;
+    const std::function<bool()> always = [] { return true; };
+};
+
+int Number(const std::string& name) { return std::stoi(name.substr(0, name.size() - 4)); }
+
+}  // namespace
+
+TEST_F(PictureFiles, ASecondRunInTheSameFolderReplacesNothingAndNumbersOnAfterTheOldFrames) {
+    Files before;
+    for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+        SCOPED_TRACE("run " + std::to_string(runNumber));
+        StartIn();
+        ASSERT_NO_FATAL_FAILURE(ShowVideoPanel());
+        const size_t shots = Pictures(run, "screenshot");
+        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot") == shots + 1; }));
+        ASSERT_NO_FATAL_FAILURE(PrepareSong());
+        ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
+        ASSERT_NO_FATAL_FAILURE(Record());
+        ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
+        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot") == shots + 2; }));
+        ASSERT_NO_FATAL_FAILURE(Exit());
+        if (runNumber == 2) break;
+        before = Read(run, "screenshot");
+        for (const auto& [name, bytes] : Read(frames, "")) before["frames/" + name] = bytes;
+    }
+
+    Files after = Read(run, "screenshot");
+    std::vector<int> newFrames;
+    for (const auto& [name, bytes] : Read(frames, "")) {
+        after["frames/" + name] = bytes;
+        if (before.count("frames/" + name) == 0) newFrames.push_back(Number(name));
+    }
+    int lastOld = 0;
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_TRUE(after[name] == bytes) << name << " was changed";
+        if (name.rfind("frames/", 0) == 0) lastOld = std::max(lastOld, Number(name.substr(7)));
+    }
+    EXPECT_GT(lastOld, 10000);
+    // Two new screenshots, and the new frames one unbroken run after the old.
+    EXPECT_EQ(Pictures(run, "screenshot"), 4u);
+    ASSERT_GT(newFrames.size(), 10u);
+    for (size_t i = 0; i < newFrames.size(); ++i) EXPECT_EQ(newFrames[i], lastOld + 1 + static_cast<int>(i));
+}
+
+// The frames folder and then the run folder are made read-only, or every
+// file is limited below a picture's size: the recording stops at its first
+// frame, the screenshot is not taken; each says why in red and in the log,
+// and the program goes on to end cleanly.
+TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    const struct {
+        const char* what;
+        bool readOnly;
+        const char* reason;
+    } cases[] = {
+        {"read-only folders", true, "Permission denied"},
+        {"file size limit", false, "File too large"},
+    };
+    // Frames of 512 x 512 (768 kB) and screenshots of 1000 x 700 (2 MB) end
+    // part way under the limit; the log stays far below it.
+    constexpr rlim_t Limit = 600000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartIn("VideoResolution = 512;512\r\n");
+        if (!c.readOnly) {
+            rlimit limit{};
+            ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
+            limit.rlim_cur = Limit;
+            ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+            ASSERT_LT(fs::file_size(run / "out.txt"), Limit / 3);
+        }
+        ASSERT_NO_FATAL_FAILURE(ShowVideoPanel());
+        ASSERT_NO_FATAL_FAILURE(PrepareSong());
+        if (c.readOnly) fs::permissions(frames, fs::perms::owner_write, fs::perm_options::remove);
+        ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
+
+        std::vector<bool> red = RedText();
+        ASSERT_NO_FATAL_FAILURE(Record());
+        EXPECT_TRUE(Logged("Fehler beim Schreiben von " + frames.string() + "/10000.bmp: " + c.reason)) << Out();
+        EXPECT_TRUE(NewRedMessage(red)) << "red message of the frame";
+        ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 20s)) << Out();
+        ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());
+
+        if (c.readOnly) fs::permissions(run, fs::perms::owner_write, fs::perm_options::remove);
+        red = RedText();
+        const std::regex shot(std::string("Warning\\| Fehler beim Schreiben von screenshot\\d+\\.bmp: ") + c.reason +
+                              "\n");
+        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return std::regex_search(Out(), shot); }));
+        EXPECT_TRUE(NewRedMessage(red)) << "red message of the screenshot";
+
+        ASSERT_NO_FATAL_FAILURE(Exit());
+        EXPECT_EQ(Out().find("Fehler in Hauptschleife"), std::string::npos);
+        EXPECT_TRUE(Read(frames, "").empty());
+        EXPECT_TRUE(Read(run, "screenshot").empty());
+        EXPECT_LT(fs::file_size(run / "out.txt"), Limit);
+        MakeWritable();
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "Common/Error.h"
@@ -102,6 +104,13 @@ void Data::CheckVideoResolution(const GameEngine2D::Factory& factory) const {
     if (factory.NextPowerOfTwo(edge) < edge) {
         throw Common::Error("[Record].VideoResolution must be smaller than MaxTextureSize");
     }
+}
+
+std::string Data::NoStyleMessage() {
+    std::error_code error;
+    std::string folder = std::filesystem::absolute("styles", error).string();
+    if (error) folder = "styles";
+    return "No style found in styles/ (" + folder + "/): add a style file there or save one with \"Save New\"";
 }
 
 std::shared_ptr<GameEngine2D::Texture> Data::LoadPicture(const std::string& file) {

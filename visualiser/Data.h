@@ -153,6 +153,9 @@ public:
     static DataSettings ReadSettings(Common::ConfigFile& settings);
     // 320.0000000;200.0000000, as the program writes numbers.
     static std::string DefaultVideoResolution();
+    // What the panel says when the style manager found no style: the folder
+    // styles are read from, relative and in full.
+    static std::string NoStyleMessage();
 
 private:
     // [from, to) limited to the bands; false when nothing is left.

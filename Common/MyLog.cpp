@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <unordered_map>
 
 namespace Common {
 
@@ -13,6 +14,30 @@ std::array<std::string, MyLog::RingSize> g_lines;
 int g_lineIndex = -1;
 MyLog::Clock g_clock;
 MyLog::Output g_output;
+
+constexpr uint32_t DayMs = 86400000u;
+
+// A warning text seen while a repeat limit holds.
+struct Repeats {
+    std::string text;
+    uint32_t lastLogged = 0;  // ms of day
+    uint64_t count = 0;       // held back since lastLogged
+};
+
+int g_repeatLimits = 0;
+std::vector<Repeats> g_repeats;                       // in the order first seen
+std::unordered_map<std::string, size_t> g_repeatIndex;  // text -> slot in g_repeats
+// Texts that change every time (a counter, a time) would fill the table
+// without ever repeating: beyond this many, new texts are simply logged.
+constexpr size_t MaxRepeatTexts = 256;
+
+uint32_t Since(uint32_t from, uint32_t to) { return (to + DayMs - from % DayMs) % DayMs; }
+
+std::string RepeatNote(uint64_t count, uint32_t elapsedMs) {
+    const uint32_t seconds = (elapsedMs + 999u) / 1000u;
+    return " (" + std::to_string(count) + (count == 1 ? " time" : " times") + " in the last " +
+           std::to_string(seconds) + " s)";
+}
 
 uint32_t SystemMsOfDay() {
     using namespace std::chrono;
@@ -48,9 +73,42 @@ void MyLog::Info(const std::string& text, bool force) {
 }
 
 void MyLog::Warning(const std::string& text) {
+    if (g_repeatLimits <= 0) {
+        PrintWarning(text);
+        return;
+    }
+    const uint32_t now = g_clock ? g_clock() : SystemMsOfDay();
+    const auto found = g_repeatIndex.find(text);
+    if (found == g_repeatIndex.end()) {
+        if (g_repeats.size() < MaxRepeatTexts) {
+            g_repeatIndex.emplace(text, g_repeats.size());
+            g_repeats.push_back(Repeats{text, now, 0});
+        }
+        PrintWarning(text);
+        return;
+    }
+    Repeats& repeats = g_repeats[found->second];
+    repeats.count += 1;
+    const uint32_t elapsed = Since(repeats.lastLogged, now);
+    if (elapsed < RepeatInterval) return;
+    PrintWarning(text + RepeatNote(repeats.count, elapsed));
+    repeats.lastLogged = now;
+    repeats.count = 0;
+}
+
+void MyLog::PrintWarning(const std::string& text) {
     const std::string line = FormatLine(g_clock ? g_clock() : SystemMsOfDay(), "Warning", text);
     Print("Warn  ", "Warning", line);
     Store(line);
+}
+
+MyLog::RepeatLimit::RepeatLimit() { g_repeatLimits += 1; }
+
+MyLog::RepeatLimit::~RepeatLimit() {
+    if (g_repeatLimits > 0) g_repeatLimits -= 1;
+    if (g_repeatLimits > 0) return;
+    g_repeats.clear();
+    g_repeatIndex.clear();
 }
 
 void MyLog::Print(const std::string& levelName, const std::string& loggerName, const std::string& line) {
@@ -102,6 +160,9 @@ void MyLog::Reset() {
     g_clock = nullptr;
     g_output = nullptr;
     ShowLog = false;
+    g_repeatLimits = 0;
+    g_repeats.clear();
+    g_repeatIndex.clear();
 }
 
 }  // namespace Common

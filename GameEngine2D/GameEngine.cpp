@@ -274,6 +274,7 @@ bool GameEngine::ShowsFrame() {
 void GameEngine::Run() {
     MyLog::Info("Starting Gameengine");
     try {
+        const MyLog::RepeatLimit repeatLimit;  // a warning of every frame is logged once a minute
         HeldEvents held;
         while (running_) {
             SDL_Event event;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "Common/Error.h"
 #include "Common/Helper.h"
@@ -50,7 +53,11 @@ Data::Data(Szene* szene, Common::ConfigFile& settings, GameEngine2D::Engine* ren
 
         styleModifier_ = std::make_unique<StyleModifier>(*this, [this] { return random_(); });
 
-        ReadSettings(settings);
+        DataSettings read = ReadSettings(settings);
+        visualTextureSize_ = read.visualTextureSize;
+        showDev_ = read.showDev;
+        videoResolution_ = read.videoResolution;
+        saveVideoFramesTo_ = std::move(read.saveVideoFramesTo);
 
         dataMemory_ = std::make_unique<DataMemory>(
             helperMath_, [this] { return memoryShape_; }, [this] { return memoryDecay_; });
@@ -65,10 +72,15 @@ Data::Data(Szene* szene, Common::ConfigFile& settings, GameEngine2D::Engine* ren
 
 Data::~Data() = default;
 
-void Data::ReadSettings(Common::ConfigFile& settings) {
+std::string Data::DefaultVideoResolution() {
+    return Helper::FloatToString(320.0f, 7) + ";" + Helper::FloatToString(200.0f, 7);
+}
+
+DataSettings Data::ReadSettings(Common::ConfigFile& settings) {
+    DataSettings read;
     const auto group = settings.GetOrCreateGroup("Vistrel");
-    visualTextureSize_ = group->GetOrAddData("visualTextureSize", "1024")->AsInt();
-    switch (visualTextureSize_) {
+    read.visualTextureSize = group->GetOrAddData("visualTextureSize", "1024")->AsInt();
+    switch (read.visualTextureSize) {
         case 128:
         case 256:
         case 512:
@@ -77,14 +89,14 @@ void Data::ReadSettings(Common::ConfigFile& settings) {
             break;
         default:
             throw Common::Error("invalid value for settings.visualTextureSize: " +
-                                std::to_string(visualTextureSize_));
+                                std::to_string(read.visualTextureSize));
     }
-    showDev_ = group->GetOrAddData("showDev", "0")->AsBool();
+    read.showDev = group->GetOrAddData("showDev", "0")->AsBool();
 
     const auto record = settings.GetOrCreateGroup("Record");
-    const std::string resolution = Helper::FloatToString(320.0f, 7) + ";" + Helper::FloatToString(200.0f, 7);
-    videoResolution_ = record->GetOrAddData("VideoResolution", resolution)->AsPoint2D();
-    saveVideoFramesTo_ = record->GetOrAddData("SaveVideoFramesTo", "")->Value();
+    read.videoResolution = record->GetOrAddData("VideoResolution", DefaultVideoResolution())->AsPoint2D();
+    read.saveVideoFramesTo = record->GetOrAddData(RecordSession::FramesFolderKey, "")->Value();
+    return read;
 }
 
 void Data::CheckVideoResolution(const GameEngine2D::Factory& factory) const {
@@ -92,6 +104,13 @@ void Data::CheckVideoResolution(const GameEngine2D::Factory& factory) const {
     if (factory.NextPowerOfTwo(edge) < edge) {
         throw Common::Error("[Record].VideoResolution must be smaller than MaxTextureSize");
     }
+}
+
+std::string Data::NoStyleMessage() {
+    std::error_code error;
+    std::string folder = std::filesystem::absolute("styles", error).string();
+    if (error) folder = "styles";
+    return "No style found in styles/ (" + folder + "/): add a style file there or save one with \"Save New\"";
 }
 
 std::shared_ptr<GameEngine2D::Texture> Data::LoadPicture(const std::string& file) {

@@ -33,6 +33,14 @@ class StyleableVisual;
 class RecordSession;
 class DataLabels;
 
+// The settings Data reads beyond the entry point's.
+struct DataSettings {
+    int32_t visualTextureSize = 0;
+    bool showDev = false;
+    Common::Point2D videoResolution;
+    std::string saveVideoFramesTo;
+};
+
 // The process-wide application context: the shared services (default font,
 // sine table, peak memory, style objects, random generator), the settings the
 // visualiser reads beyond the entry point's, and the peak memory's tuning.
@@ -138,8 +146,18 @@ public:
     DataLabels* GetDataLabels() const;
     std::string GetWaveFile() const;
 
+    // Reads visualTextureSize and showDev of group "Vistrel" and group
+    // "Record", adding missing keys with their defaults; throws
+    // "invalid value for settings.visualTextureSize: " + value for a size
+    // the visual can't use.
+    static DataSettings ReadSettings(Common::ConfigFile& settings);
+    // 320.0000000;200.0000000, as the program writes numbers.
+    static std::string DefaultVideoResolution();
+    // What the panel says when the style manager found no style: the folder
+    // styles are read from, relative and in full.
+    static std::string NoStyleMessage();
+
 private:
-    void ReadSettings(Common::ConfigFile& settings);
     // [from, to) limited to the bands; false when nothing is left.
     static bool ClampRange(int32_t& from, int32_t& to);
     const DataMemory::Bands& Bands(bool peakHeld) const;

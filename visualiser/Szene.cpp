@@ -157,6 +157,9 @@ void Szene::Build() {
     } else {
         ShowMessage("Starting realtime mode, Audio Device: " + device, false, true);
     }
+    // Shown last: the message line holds one message, and without a style the
+    // picture is nearly black and the list empty.
+    if (data.GetStyleManager()->GetStyles().empty()) ShowMessage(Data::NoStyleMessage(), true, false);
 
     MyLog::Info("Init Vistrel done", true);
 }

@@ -15,6 +15,7 @@ int main() {
                                                 startup.maxTextureSize);
         // On a fatal error the engine is left as it is: the process ends.
         auto engine = std::make_unique<GameEngine2D::GameEngine>(video, Vistrel::Program::Title, true);
+        Vistrel::Program::CheckDriverLimits(settings);
         auto szene = Vistrel::Szene::Create(engine.get(), settings);
         engine->Run();
         engine->Close();

@@ -167,7 +167,8 @@ TEST_F(DataTest, EachSettingsFailureEndsStartUpWithItsCauseInTheErrorFile) {
     const Case cases[] = {
         {"texture size", "[Vistrel]\r\nvisualTextureSize = 1000\r\n", false,
          "invalid value for settings.visualTextureSize: 1000"},
-        {"video resolution", "[Record]\r\nVideoResolution = 320\r\n", false, "Can't convert to Point2D from 320"},
+        // A VideoResolution that is no size ends start-up earlier, naming the
+        // setting (Program_test).
         {"font", "", true, "File 'Vera.ttf' not found"},
     };
     for (const Case& c : cases) {

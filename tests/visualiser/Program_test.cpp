@@ -2,8 +2,11 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/File.h"
@@ -121,4 +124,82 @@ TEST_F(ProgramTest, TheProgramInAnEmptyFolderWarnsAndEndsThroughTheErrorFile) {
     EXPECT_NE(out.find("Warn  Warning - "), std::string::npos) << out;
     EXPECT_NE(out.find("Warning| Datei settings.txt ist nicht vorhanden"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::exists(dir.File("_error.txt")));
+}
+
+// A size the window or the frames can't have ends start-up with one message
+// that names the setting, its group and the value, before the window opens.
+TEST_F(ProgramTest, SizesThatAreNotTwoPositiveWholeNumbersEndStartUpNamingTheSetting) {
+    struct Case {
+        std::string group;
+        std::string key;
+        std::string value;
+        std::string limit;
+    };
+    std::vector<Case> cases;
+    for (const std::string value : {"abc", "1920", "-5;-5", "0;0", "900.5;600", "900;600.0000001", "nan;nan",
+                                     "inf;600", "1e3;600", "0x400;300", "900;600;1", "", "99999999999999999999;1"}) {
+        cases.push_back({"Vistrel", "resolution", value, "16383;32767"});
+        cases.push_back({"Record", "VideoResolution", value, "32767;32767"});
+    }
+    // SDL 1.2 keeps a row's bytes in 16 bits: 16383 pixels of 32 bits.
+    cases.push_back({"Vistrel", "resolution", "16384;600", "16383;32767"});
+    cases.push_back({"Vistrel", "resolution", "900;32768", "16383;32767"});
+    cases.push_back({"Record", "VideoResolution", "32768;200", "32767;32767"});
+    for (const Case& c : cases) {
+        TestSupport::WriteBytes(dir.File("settings.txt"), "[" + c.group + "]\r\n" + c.key + " = " + c.value + "\r\n");
+        std::filesystem::remove(dir.File("_error.txt"));
+        bool started = false;
+        const int code = Program::Run([&](Common::ConfigFile&, const StartupSettings&) { started = true; });
+        EXPECT_EQ(code, 1) << c.value;
+        EXPECT_FALSE(started) << c.value;
+        const auto lines = Common::File::SplitLines(ReadFile("_error.txt"));
+        ASSERT_FALSE(lines.empty()) << c.value;
+        EXPECT_EQ(lines[0], "0:0:0.0 Warning| settings.txt: " + c.key + " = " + c.value + " in group [" + c.group +
+                                "] must be two positive whole numbers width;height, at most " + c.limit);
+    }
+}
+
+TEST_F(ProgramTest, WholeSizesWithinTheLimitsStart) {
+    for (const std::string value :
+         {"900.0000000;600.0000000", "1920;1080", " 640 ;\t480 ", "16383;32767", "1;1", "0800.;0600.000"}) {
+        TestSupport::WriteBytes(dir.File("settings.txt"), "[Vistrel]\r\nresolution = " + value +
+                                                              "\r\n[Record]\r\nVideoResolution = " + value + "\r\n");
+        StartupSettings seen;
+        const int code = Program::Run([&](Common::ConfigFile&, const StartupSettings& startup) { seen = startup; });
+        EXPECT_EQ(code, 0) << value << ReadFile("_error.txt");
+        EXPECT_GE(seen.resolution.x, 1.0f) << value;
+        EXPECT_EQ(seen.resolution.x, std::floor(seen.resolution.x)) << value;
+    }
+}
+
+// Once the window is open the driver's limit is known; frames larger than
+// it would end with "Frame buffer ... is not complete".
+TEST_F(ProgramTest, SizesBeyondTheDriversLargestFrameAreRefusedNamingTheSetting) {
+    struct Case {
+        std::string resolution;
+        std::string video;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"8192;600", "320;200", ""},
+        {"8192;8192", "8192;1", ""},
+        {"8193;600", "320;200",
+         "settings.txt: resolution = 8193;600 in group [Vistrel] is larger than this graphics driver can draw: at "
+         "most 8192 pixels a side"},
+        {"900;600", "200;9000.0",
+         "settings.txt: VideoResolution = 200;9000.0 in group [Record] is larger than this graphics driver can draw: "
+         "at most 8192 pixels a side"},
+    };
+    for (const Case& c : cases) {
+        Common::ConfigFile settings;
+        settings.GetOrCreateGroup("Vistrel")->AddData("resolution", c.resolution);
+        settings.GetOrCreateGroup("Record")->AddData("VideoResolution", c.video);
+        std::string error;
+        try {
+            Program::CheckDriverLimits(settings, 8192);
+        } catch (const Common::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }

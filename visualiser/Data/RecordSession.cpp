@@ -1,6 +1,11 @@
 #include "visualiser/Data/RecordSession.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "Common/Error.h"
 #include "Common/FileSystem/File.h"
@@ -17,6 +22,24 @@ std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
+}
+
+// Empty when a file can be made in folder, else why not. Making one is the
+// only sure test: permissions, a read-only mount or a full file table all
+// show only then, and the frames would otherwise fail one by one mid-song.
+std::string WhyNotWritable(const std::string& folder) {
+    const std::string base = folder + "/.vistrel-write-test-" + std::to_string(getpid()) + "-";
+    for (int attempt = 0;; ++attempt) {
+        const std::string probe = base + std::to_string(attempt);
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            unlink(probe.c_str());
+            return "";
+        }
+        const int error = errno;
+        if (error != EEXIST || attempt >= 9) return std::error_code(error, std::generic_category()).message();
+    }
 }
 
 }  // namespace
@@ -63,8 +86,15 @@ void RecordSession::SetWaveFile(const std::string& path) {
     songLength_ = 0.0f;
 
     const std::string folder = hooks_.framesFolderSetting ? hooks_.framesFolderSetting() : std::string();
+    if (folder.empty()) {
+        throw Common::Error(std::string("invalid Path: ") + FramesFolderKey + " in settings.txt is empty");
+    }
     if (!Common::File::FolderExists(folder)) {
         throw Common::Error("invalid Path: " + folder);
+    }
+    const std::string why = WhyNotWritable(folder);
+    if (!why.empty()) {
+        throw Common::Error("invalid Path: " + folder + " - can't write there: " + why);
     }
     framesFolder_ = folder.back() == '/' ? folder : folder + "/";
 

@@ -21,6 +21,8 @@ class RecordSession {
 public:
     static constexpr const char* SettingsFile = "settingsSession.txt";
     static constexpr const char* DefaultWaveFile = "C://_recordTest//song.wav";
+    // The setting that names the frames folder, in group "Record".
+    static constexpr const char* FramesFolderKey = "SaveVideoFramesTo";
     // Samples per tick: always enough for the full 46 bands.
     static constexpr int32_t BlockSize = 800;
     // Shorter songs are refused: the wave view draws 512 columns.
@@ -58,8 +60,10 @@ public:
     virtual void Save();
     virtual std::shared_ptr<DataLabels> GetDataLabels() const;
     virtual std::string GetWaveFile() const;
-    // Keeps the path and opens it. Throws "invalid Path: " + setting when the
-    // frames folder setting names no folder, the reader's errors, and
+    // Keeps the path and opens it. Throws "invalid Path: " followed by
+    // "SaveVideoFramesTo in settings.txt is empty" for an empty frames folder
+    // setting, by the setting when it names no folder, by the setting and the
+    // reason when no file can be made there; then the reader's errors, and
     // "Wave file " + path + " is not Mono", "Wave-File too short: " + n +
     // " samples, at least 512"; after any error there is no reader
     // and the song length is 0.

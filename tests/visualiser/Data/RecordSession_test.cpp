@@ -1,5 +1,7 @@
 #include "visualiser/Data/RecordSession.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -180,7 +182,7 @@ TEST_F(RecordSessionTest, WaveFileNeedsAFramesFolderAndAMonoFile) {
         std::string error;
     };
     const Case cases[] = {
-        {"", mono, "invalid Path: "},
+        {"", mono, "invalid Path: SaveVideoFramesTo in settings.txt is empty"},
         {folder + "/nope", mono, "invalid Path: " + folder + "/nope"},
         {dir.File("mono.wav"), mono, "invalid Path: " + dir.File("mono.wav")},
         {folder, stereo, "Wave file " + stereo + " is not Mono"},
@@ -198,6 +200,33 @@ TEST_F(RecordSessionTest, WaveFileNeedsAFramesFolderAndAMonoFile) {
         EXPECT_EQ(session.GetSongLength(), 0.0f) << c.error;
         EXPECT_EQ(session.GetWaveFile(), c.path);
     }
+}
+
+TEST_F(RecordSessionTest, AFramesFolderThatCannotBeWrittenIsRefusedWithTheReason) {
+    RecordSession session(MakeHooks());
+    const std::string mono = WriteFile("mono.wav", Ramp(0.5f));
+    // Not even root makes files in /proc; a folder without write permission
+    // stops everyone else.
+    std::vector<std::string> folders = {"/proc"};
+    if (geteuid() != 0) {
+        const fs::path locked = dir.Path() / "locked";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        folders.push_back(locked.string());
+    }
+    for (const std::string& folder : folders) {
+        framesSetting = folder;
+        const std::string error = ErrorOf([&] { session.SetWaveFile(mono); });
+        const std::string start = "invalid Path: " + folder + " - can't write there: ";
+        EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+        EXPECT_GT(error.size(), start.size()) << "the reason is named";
+        EXPECT_EQ(session.GetWaveReader(), nullptr);
+    }
+    // A folder that can be written takes the song and keeps nothing of the test.
+    framesSetting = (dir.Path() / "frames").string();
+    session.SetWaveFile(mono);
+    EXPECT_NE(session.GetWaveReader(), nullptr);
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "frames"));
 }
 
 TEST_F(RecordSessionTest, FramesFolderEndsWithASlash) {

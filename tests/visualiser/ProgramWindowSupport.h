@@ -169,6 +169,14 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
         ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
     }
+    // A new start in the same run folder once the program has ended: what
+    // the first run saved is there for the second.
+    void StartAgain(const std::string& extraSettings = "", bool withSound = false) {
+        ASSERT_TRUE(ended) << "the program still runs";
+        ended = false;
+        window = 0;
+        Start(extraSettings, withSound);
+    }
     std::string Out() const { return ReadText(run / "out.txt"); }
     // For a program that did not end when it should have: the stacks of all
     // its threads (when gdb is there), to tell a lost click from a hang.

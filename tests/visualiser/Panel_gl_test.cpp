@@ -1,6 +1,9 @@
 // The control panel of the real vistrel program, driven from outside the
 // process through its window.
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,16 @@ constexpr int LabelsX = 915, LabelsY = 650;
 constexpr int RecordX = 930, RecordY = 672;
 constexpr int LabelsOkX = 438, LabelsOkY = 189;
 
+// The recording's progress "recording... x/y", right of the format choice in
+// the video panel's top row.
+constexpr int ProgressX = 700, ProgressY = 598, ProgressW = 180, ProgressH = 17;
+// The wave view above the video panel, 512 px wide; its picture is opaque
+// only where the song is loud, so its upper rows show the progress bar under
+// it.
+constexpr int WaveX = 482, WaveY = 532, WaveW = 512, WaveH = 40;
+// The message line at the bottom, right of the main panel's place.
+constexpr int MessageX = 135, MessageY = 682, MessageW = 300, MessageH = 16;
+
 // The finished pictures: a picture is written under a temporary name and
 // renamed when complete.
 std::vector<std::string> Pictures(const fs::path& folder, const std::string& prefix) {
@@ -35,6 +48,81 @@ std::vector<std::string> Pictures(const fs::path& folder, const std::string& pre
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The song positions of the run's "recording Song... length/position" lines.
+std::vector<double> SongPositions(const std::string& out, const std::string& length) {
+    const std::string mark = "recording Song... " + length + "/";
+    std::vector<double> positions;
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+        positions.push_back(std::strtod(out.c_str() + at + mark.size(), nullptr));
+    }
+    return positions;
+}
+
+// The share of pixels that differ.
+double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
+}
+
+int Channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); }
+
+// Pixels of a part of the window that differ clearly from an earlier look.
+size_t Ink(const std::vector<unsigned long>& now, const std::vector<unsigned long>& before) {
+    size_t n = 0;
+    for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(Channel(now[i], shift) - Channel(before[i], shift));
+        n += d > 60 ? 1 : 0;
+    }
+    return n;
+}
+
+// Pixels of the message line's green.
+size_t GreenPixels(const std::vector<unsigned long>& pixels) {
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](unsigned long p) {
+        const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+        return g > 100 && g > r + 50 && g > b + 50;
+    }));
+}
+
+// How far the wave view's bar reaches, against its look without the bar.
+// The bar lifts what lies under the view's picture evenly in all three
+// channels; the dots behind it change colour when they move, so a column
+// counts as under the bar when most of its pixels are lifted evenly, and the
+// width is the step from such columns to the others that fits best.
+int BarWidth(const std::vector<unsigned long>& now, const std::vector<unsigned long>& before) {
+    std::vector<int> under(WaveW, 0);
+    for (int x = 0; x < WaveW; ++x) {
+        int lifted = 0;
+        for (int y = 0; y < WaveH; ++y) {
+            const size_t i = static_cast<size_t>(y) * WaveW + static_cast<size_t>(x);
+            int low = 255, high = -255;
+            for (int shift : {0, 8, 16}) {
+                const int d = Channel(now[i], shift) - Channel(before[i], shift);
+                low = std::min(low, d);
+                high = std::max(high, d);
+            }
+            lifted += low >= 6 && high <= 50 && high - low <= 16 ? 1 : 0;
+        }
+        under[static_cast<size_t>(x)] = lifted * 10 >= WaveH * 6 ? 1 : 0;
+    }
+    // Agreement of the step at w: columns under the bar left of it, the
+    // others right of it.
+    int best = 0, bestAgreement = -1;
+    int left = 0;
+    const int total = static_cast<int>(std::count(under.begin(), under.end(), 1));
+    for (int w = 0; w <= WaveW; ++w) {
+        const int agreement = left + (WaveW - w) - (total - left);
+        if (agreement > bestAgreement) {
+            bestAgreement = agreement;
+            best = w;
+        }
+        if (w < WaveW) left += under[static_cast<size_t>(w)];
+    }
+    return best;
 }
 
 }  // namespace
@@ -56,14 +144,9 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 
     // A style from the list changes the picture right of the panel.
     const auto picture = [&] { return Grab(300, 50, 650, 550); };
-    const auto changed = [](const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-        size_t n = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
-        return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
-    };
     const auto first = picture();
     std::this_thread::sleep_for(500ms);
-    const double calm = changed(first, picture());
+    const double calm = Changed(first, picture());
     const auto styleChanges = [&] {
         const std::string out = Out();
         size_t n = 0;
@@ -81,7 +164,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
         MouseAt(900, 300);
         // The change is logged when its fade has ended.
         EXPECT_TRUE(WaitFor([&] { return styleChanges() > changes; }, 20s)) << "style " << item;
-        biggest = std::max(biggest, changed(first, picture()));
+        biggest = std::max(biggest, Changed(first, picture()));
     }
     EXPECT_GE(styleChanges(), changesBefore + 3);  // each click started a change
     EXPECT_GT(biggest, std::max(0.03, 3.0 * calm)) << "calm " << calm;
@@ -151,8 +234,10 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 }
 
 TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
-    TestSupport::WriteBytes((run / "song.wav").string(),
-                            AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
+    // A quiet song: its outline leaves the wave view's upper rows translucent.
+    TestSupport::WriteBytes(
+        (run / "song.wav").string(),
+        AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 30.0)));
     fs::create_directory(run / "frames");
     Start("[Record]\r\nSaveVideoFramesTo = " + (run / "frames").string() + "\r\n");
 
@@ -183,18 +268,70 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "settingsSession.txt"); }, 20s)) << Out();
     EXPECT_NE(ReadText(run / "settingsSession.txt").find("song.wav"), std::string::npos);
 
-    // "3. Record Video" writes the numbered frames while the progress counts up.
+    // The looks without a run: no progress, an empty bar, no green message.
+    const auto progress = [&] { return Grab(ProgressX, ProgressY, ProgressW, ProgressH); };
+    const auto wave = [&] { return Grab(WaveX, WaveY, WaveW, WaveH); };
+    const auto message = [&] { return Grab(MessageX, MessageY, MessageW, MessageH); };
+    ASSERT_TRUE(WaitFor([&] { return GreenPixels(message()) == 0; }, 20s));
+    const auto progressIdle = progress();
+    const auto waveIdle = wave();
+
+    // "3. Record Video" writes the numbered frames. The window, shown a few
+    // times a second while recording, counts the progress up and moves the
+    // bar; the main panel stays hidden even under the mouse.
     ClickAt(RecordX, RecordY, always);
-    ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, 20s)) << Out();
-    ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
+    MouseAt(50, 300);
+    std::set<std::vector<unsigned long>> progressLooks;
+    std::vector<int> widths;
+    int panelWhileRecording = 0;
+    const auto recordingDone = [&] { return Out().find("recording... done") != std::string::npos; };
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    for (int i = 1; !(i % 5 == 0 && recordingDone()) && std::chrono::steady_clock::now() < limit; ++i) {
+        // The panel first: once it shows, the run is over and the progress
+        // looked at after it is gone.
+        const bool panel = PanelStrip().Distance(shown) < 6.0;
+        const auto look = progress();
+        if (Ink(look, progressIdle) > 30) {
+            progressLooks.insert(look);
+            panelWhileRecording += panel ? 1 : 0;
+        }
+        widths.push_back(BarWidth(wave(), waveIdle));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(recordingDone()) << Out();
+    EXPECT_NE(Out().find("RecordSession.Start - done"), std::string::npos);
     EXPECT_TRUE(Running());
     const auto frames = Pictures(run / "frames", "");
     ASSERT_GT(frames.size(), 20u);
     for (const auto& name : frames) EXPECT_EQ(name.substr(name.size() - 4), ".bmp") << name;
-    // The song's position was reported rising.
-    const std::string out = Out();
-    const size_t firstReport = out.find("recording Song... 1.00/");
-    ASSERT_NE(firstReport, std::string::npos) << out;
+    // The song's positions rise frame by frame from its start to its end.
+    const std::vector<double> positions = SongPositions(Out(), "1.00");
+    ASSERT_GT(positions.size(), 30u) << Out();
+    EXPECT_LE(positions.front(), 0.05);
+    EXPECT_GE(positions.back(), 0.95);
+    for (size_t i = 1; i < positions.size(); ++i) {
+        EXPECT_GT(positions[i], positions[i - 1]) << i;
+        EXPECT_LE(positions[i] - positions[i - 1], 0.03) << i;
+    }
+    EXPECT_GE(progressLooks.size(), 3u) << "the progress counted up";
+    EXPECT_EQ(panelWhileRecording, 0);
+    // The bar grew through the window's views of the run, never back.
+    ASSERT_FALSE(widths.empty());
+    EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [](int w) { return w > 40 && w < 470; }));
+    for (size_t i = 1; i < widths.size(); ++i) EXPECT_GE(widths[i], widths[i - 1] - 12) << i;
+
+    // Afterwards: the green "recording done", no progress, a full bar, and
+    // the live picture, which the song's last sound keeps moving; no frame
+    // is written any more.
+    EXPECT_TRUE(WaitFor([&] { return GreenPixels(message()) > 40; }, 20s)) << "recording done";
+    EXPECT_TRUE(WaitFor([&] { return Ink(progress(), progressIdle) == 0; }, 20s)) << "the progress hidden";
+    EXPECT_TRUE(WaitFor([&] { return BarWidth(wave(), waveIdle) >= 510; }, 20s)) << "the bar full";
+    // The picture right of the editors and above the video panel.
+    const auto picture = [&] { return Grab(470, 10, 520, 510); };
+    const auto live = picture();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(Changed(live, picture()), 0.02);
+    EXPECT_EQ(Pictures(run / "frames", "").size(), frames.size());
 
     // The panel returns under the mouse.
     MouseAt(900, 300);

@@ -169,6 +169,29 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
         ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
     }
+    // A new start in the same run folder once the program has ended: what
+    // the first run saved is there for the second. The first run's output
+    // would pass for the new one's start-up, and its window, which may take
+    // a moment to vanish, for the new one (X reuses the ids of a client that
+    // has gone): both must be gone first, and X errors about a window that
+    // vanishes while the windows are looked through end nothing.
+    void StartAgain(const std::string& extraSettings = "", bool withSound = false) {
+        ASSERT_TRUE(ended) << "the program still runs";
+        struct TolerantX {
+            XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+            ~TolerantX() { XSetErrorHandler(previous); }
+        } tolerant;
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (FindWindow(display, DefaultRootWindow(display)) != 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_EQ(FindWindow(display, DefaultRootWindow(display)), 0u) << "the ended program's window stays";
+        XSync(display, False);
+        fs::remove(run / "out.txt");
+        ended = false;
+        window = 0;
+        Start(extraSettings, withSound);
+    }
     std::string Out() const { return ReadText(run / "out.txt"); }
     // For a program that did not end when it should have: the stacks of all
     // its threads (when gdb is there), to tell a lost click from a hang.

@@ -18,16 +18,6 @@ namespace {
 
 class Panel : public ProgramWindow {};
 
-constexpr int ExitX = 14, ExitY = 656;
-// The video panel once shown, without the information panel below it.
-constexpr int ScreenshotX = 916, ScreenshotY = 606;
-constexpr int PngX = 630, PngY = 607;
-constexpr int WavePathX = 700, WavePathY = 628;
-constexpr int LoadX = 904, LoadY = 628;
-constexpr int LabelsX = 915, LabelsY = 650;
-constexpr int RecordX = 930, RecordY = 672;
-constexpr int LabelsOkX = 438, LabelsOkY = 189;
-
 // The recording's progress "recording... x/y", right of the format choice in
 // the video panel's top row.
 constexpr int ProgressX = 700, ProgressY = 598, ProgressW = 180, ProgressH = 17;
@@ -37,18 +27,6 @@ constexpr int ProgressX = 700, ProgressY = 598, ProgressW = 180, ProgressH = 17;
 constexpr int WaveX = 482, WaveY = 532, WaveW = 512, WaveH = 40;
 // The message line at the bottom, right of the main panel's place.
 constexpr int MessageX = 135, MessageY = 682, MessageW = 300, MessageH = 16;
-
-// The finished pictures: a picture is written under a temporary name and
-// renamed when complete.
-std::vector<std::string> Pictures(const fs::path& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The song positions of the run's "recording Song... length/position" lines.
 std::vector<double> SongPositions(const std::string& out, const std::string& length) {
@@ -174,7 +152,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     ClickInPanel(VideoSwitchX, VideoSwitchY, early);
     const Rgb videoShown = DrawnVideoArea(videoBefore);
     const auto videoBack = [&] { return VideoArea().Distance(videoShown) < 6.0; };
-    ClickAt(ScreenshotX, ScreenshotY, videoBack);
+    ClickAt(ScreenshotButton(), videoBack);
     ASSERT_TRUE(WaitFor([&] { return !Pictures(run, "screenshot").empty(); }, 20s));
     // The video panel comes back in the frame after the picture, which the
     // window may not show yet: the left panel, shown under the mouse moved
@@ -213,8 +191,8 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     EXPECT_LT(aboveInShot.Distance(aboveInWindow), 8.0);
     EXPECT_GT(panelInShot.Distance(panelInWindow), 15.0);
 
-    ClickAt(PngX, PngY, videoBack);
-    ClickAt(ScreenshotX, ScreenshotY, videoBack);
+    ClickAt(PngChoice(), videoBack);
+    ClickAt(ScreenshotButton(), videoBack);
     ASSERT_TRUE(WaitFor([&] { return Pictures(run, "screenshot").size() == 2; }, 20s));
     shots = Pictures(run, "screenshot");
     EXPECT_EQ(shots[1].substr(shots[1].size() - 4), ".png") << shots[1];
@@ -225,7 +203,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     }
 
     // "Exit" ends the program cleanly.
-    ClickInPanel(ExitX, ExitY, early);
+    ClickInPanel(ExitButton().x, ExitButton().y, early);
     EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -241,31 +219,11 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     fs::create_directory(run / "frames");
     Start("[Record]\r\nSaveVideoFramesTo = " + (run / "frames").string() + "\r\n");
 
-    MouseAt(VideoSwitchX, VideoSwitchY);
     // The panel shows from the first frame on and stays under the mouse.
-    const Rgb shown = DrawnPanelStrip();
-    const Rgb videoBefore = VideoArea();
-    const auto always = [] { return true; };
-    ClickAt(VideoSwitchX, VideoSwitchY, always);
-    DrawnVideoArea(videoBefore);
-    // The path field: its old text out, ours in.
-    ClickAt(WavePathX, WavePathY, always);
-    Xdo("key --repeat 60 --delay 5 BackSpace");
-    Xdo("key --repeat 30 --delay 5 Delete");
-    Xdo("type --delay 20 song.wav");
-    const Rgb infoBefore = Mean(485, 660, 390, 16);
-    ClickAt(LoadX, LoadY, always);
-    EXPECT_TRUE(WaitFor([&] { return Mean(485, 660, 390, 16).Distance(infoBefore) > 3.0; }, 20s))
-        << "the length and space line was filled";
-
+    const Rgb shown = ShowVideoPanel();
+    ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
     // "2. Labels..." opens the label editor; its OK saves the session.
-    const Rgb editorBefore = Mean(150, 10, 290, 180);
-    ClickAt(LabelsX, LabelsY, always);
-    // Its OK takes clicks once the editor is drawn.
-    const auto editorShown = [&] { return Mean(150, 10, 290, 180).Distance(editorBefore) > 10.0; };
-    ASSERT_TRUE(WaitFor(editorShown, 20s)) << "label editor shown";
-    ClickAt(LabelsOkX, LabelsOkY, always);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "settingsSession.txt"); }, 20s)) << Out();
+    ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
     EXPECT_NE(ReadText(run / "settingsSession.txt").find("song.wav"), std::string::npos);
 
     // The looks without a run: no progress, an empty bar, no green message.
@@ -279,7 +237,7 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     // "3. Record Video" writes the numbered frames. The window, shown a few
     // times a second while recording, counts the progress up and moves the
     // bar; the main panel stays hidden even under the mouse.
-    ClickAt(RecordX, RecordY, always);
+    ClickAt(RecordButton(), AnyTime);
     MouseAt(50, 300);
     std::set<std::vector<unsigned long>> progressLooks;
     std::vector<int> widths;
@@ -333,14 +291,7 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     EXPECT_GT(Changed(live, picture()), 0.02);
     EXPECT_EQ(Pictures(run / "frames", "").size(), frames.size());
 
-    // The panel returns under the mouse.
-    MouseAt(900, 300);
-    const Rgb hidden = StripWhen(shown, false);
-    MouseAt(50, 300);
-    EXPECT_GT(StripWhen(shown, true).Distance(hidden), 10.0);
-
-    ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The panel returns under the mouse, and "Exit" in it ends the program.
+    ASSERT_NO_FATAL_FAILURE(Exit(shown));
     EXPECT_EQ(Out().find("wird noch verwendet"), std::string::npos);
 }

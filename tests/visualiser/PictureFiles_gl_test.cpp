@@ -20,15 +20,6 @@ using namespace ProgramWindowSupport;
 
 namespace {
 
-constexpr int ExitX = 14, ExitY = 656;
-// The video panel once shown, without the information panel below it.
-constexpr int ScreenshotX = 916, ScreenshotY = 606;
-constexpr int WavePathX = 700, WavePathY = 628;
-constexpr int LoadX = 904, LoadY = 628;
-constexpr int LabelsX = 915, LabelsY = 650;
-constexpr int RecordX = 930, RecordY = 672;
-constexpr int LabelsOkX = 438, LabelsOkY = 189;
-
 using Files = std::map<std::string, std::vector<unsigned char>>;
 
 // The files of a folder whose names begin with prefix, with their bytes.
@@ -41,17 +32,6 @@ Files Read(const fs::path& folder, const std::string& prefix) {
     return files;
 }
 
-// The finished pictures: a picture is written under a temporary name and
-// moved in when complete.
-size_t Pictures(const fs::path& folder, const std::string& prefix) {
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos) ++count;
-    }
-    return count;
-}
-
 // The message line left of the video panel.
 constexpr int LineX = 135, LineWidth = 340;
 
@@ -60,9 +40,6 @@ protected:
     void SetUp() override {
         ProgramWindow::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // A program that ended when it should not have leaves no window to
-        // read: a failed read, not Xlib ending the test before its tear-down.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // Root writes into read-only folders all the same: the programs
         // started from here go without that privilege, as a user would.
         if (geteuid() == 0) {
@@ -83,19 +60,15 @@ protected:
         }
     }
 
+    // A later start waits for the earlier program's window and output to go.
     void StartIn(const std::string& extraSettings = "") {
-        ended = false;
-        window = 0;
-        Start("[Record]\r\nSaveVideoFramesTo = " + frames.string() + "\r\n" + extraSettings);
-    }
-
-    // From the left panel, shown under the mouse.
-    void ShowVideoPanel() {
-        MouseAt(VideoSwitchX, VideoSwitchY);
-        panelShown = DrawnPanelStrip();
-        const Rgb before = VideoArea();
-        ClickAt(VideoSwitchX, VideoSwitchY, always);
-        DrawnVideoArea(before);
+        const std::string settings = "[Record]\r\nSaveVideoFramesTo = " + frames.string() + "\r\n" + extraSettings;
+        if (pid > 0) {
+            StartAgain(settings);
+        } else {
+            Start(settings);
+        }
+        if (!HasFatalFailure()) panelShown = ShowVideoPanel();
     }
 
     // The left panel shows under the mouse and hides away from it: a frame
@@ -111,48 +84,16 @@ protected:
     void Screenshot(const std::function<bool()>& done) {
         const Rgb panel = VideoArea();
         const auto back = [&] { return VideoArea().Distance(panel) < 6.0; };
-        ClickAt(ScreenshotX, ScreenshotY, back);
+        ClickAt(ScreenshotButton(), back);
         ASSERT_TRUE(WaitFor(done, 20s)) << Out();
         ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());
         ASSERT_TRUE(WaitFor(back, 20s)) << "the video panel is back";
     }
 
-    // "1. Load" of song.wav, "2. Labels..." and the editor's OK.
-    void PrepareSong() {
-        ClickAt(WavePathX, WavePathY, always);
-        Xdo("key --repeat 60 --delay 5 BackSpace");
-        Xdo("key --repeat 30 --delay 5 Delete");
-        Xdo("type --delay 20 song.wav");
-        const Rgb infoBefore = Mean(485, 660, 390, 16);
-        ClickAt(LoadX, LoadY, always);
-        ASSERT_TRUE(WaitFor([&] { return Mean(485, 660, 390, 16).Distance(infoBefore) > 3.0; }, 20s)) << Out();
-    }
-    void ConfirmLabels() {
-        const auto saved = [&] {
-            std::error_code missing;
-            return fs::last_write_time(run / "settingsSession.txt", missing);
-        };
-        const auto before = saved();
-        const Rgb editorBefore = Mean(150, 10, 290, 180);
-        ClickAt(LabelsX, LabelsY, always);
-        ASSERT_TRUE(WaitFor([&] { return Mean(150, 10, 290, 180).Distance(editorBefore) > 10.0; }, 20s));
-        ClickAt(LabelsOkX, LabelsOkY, always);
-        ASSERT_TRUE(WaitFor([&] { return saved() != before; }, 20s)) << Out();
-    }
     void Record() {
-        ClickAt(RecordX, RecordY, always);
+        ClickAt(RecordButton(), AnyTime);
         ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, 20s))
             << Out();
-    }
-
-    void Exit() {
-        MouseAt(900, 300);
-        const Rgb hidden = StripWhen(panelShown, false);
-        MouseAt(50, 300);
-        ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
-        ASSERT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Out();
-        EXPECT_FALSE(fs::exists(run / "_error.txt")) << ReadText(run / "_error.txt");
     }
 
     // Where the message line shows red text: anti-aliased (200, 32, 32)
@@ -180,7 +121,6 @@ protected:
 
     const fs::path frames = run / "frames";
     Rgb panelShown;
-    const std::function<bool()> always = [] { return true; };
 };
 
 int Number(const std::string& name) { return std::stoi(name.substr(0, name.size() - 4)); }
@@ -191,16 +131,15 @@ TEST_F(PictureFiles, ASecondRunInTheSameFolderReplacesNothingAndNumbersOnAfterTh
     Files before;
     for (int runNumber = 1; runNumber <= 2; ++runNumber) {
         SCOPED_TRACE("run " + std::to_string(runNumber));
-        StartIn();
-        ASSERT_NO_FATAL_FAILURE(ShowVideoPanel());
-        const size_t shots = Pictures(run, "screenshot");
-        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot") == shots + 1; }));
-        ASSERT_NO_FATAL_FAILURE(PrepareSong());
+        ASSERT_NO_FATAL_FAILURE(StartIn());
+        const size_t shots = Pictures(run, "screenshot").size();
+        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot").size() == shots + 1; }));
+        ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
         ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
         ASSERT_NO_FATAL_FAILURE(Record());
         ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
-        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot") == shots + 2; }));
-        ASSERT_NO_FATAL_FAILURE(Exit());
+        ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return Pictures(run, "screenshot").size() == shots + 2; }));
+        ASSERT_NO_FATAL_FAILURE(Exit(panelShown));
         if (runNumber == 2) break;
         before = Read(run, "screenshot");
         for (const auto& [name, bytes] : Read(frames, "")) before["frames/" + name] = bytes;
@@ -220,7 +159,7 @@ TEST_F(PictureFiles, ASecondRunInTheSameFolderReplacesNothingAndNumbersOnAfterTh
     }
     EXPECT_GT(lastOld, 10000);
     // Two new screenshots, and the new frames one unbroken run after the old.
-    EXPECT_EQ(Pictures(run, "screenshot"), 4u);
+    EXPECT_EQ(Pictures(run, "screenshot").size(), 4u);
     ASSERT_GT(newFrames.size(), 10u);
     for (size_t i = 0; i < newFrames.size(); ++i) EXPECT_EQ(newFrames[i], lastOld + 1 + static_cast<int>(i));
 }
@@ -243,7 +182,7 @@ TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     constexpr rlim_t Limit = 600000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StartIn("VideoResolution = 512;512\r\n");
+        ASSERT_NO_FATAL_FAILURE(StartIn("VideoResolution = 512;512\r\n"));
         if (!c.readOnly) {
             rlimit limit{};
             ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
@@ -251,8 +190,7 @@ TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
             ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
             ASSERT_LT(fs::file_size(run / "out.txt"), Limit / 3);
         }
-        ASSERT_NO_FATAL_FAILURE(ShowVideoPanel());
-        ASSERT_NO_FATAL_FAILURE(PrepareSong());
+        ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
         if (c.readOnly) fs::permissions(frames, fs::perms::owner_write, fs::perm_options::remove);
         ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
 
@@ -270,7 +208,7 @@ TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
         ASSERT_NO_FATAL_FAILURE(Screenshot([&] { return std::regex_search(Out(), shot); }));
         EXPECT_TRUE(NewRedMessage(red)) << "red message of the screenshot";
 
-        ASSERT_NO_FATAL_FAILURE(Exit());
+        ASSERT_NO_FATAL_FAILURE(Exit(panelShown));
         EXPECT_EQ(Out().find("Fehler in Hauptschleife"), std::string::npos);
         EXPECT_TRUE(Read(frames, "").empty());
         EXPECT_TRUE(Read(run, "screenshot").empty());

@@ -44,14 +44,14 @@ inline std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline Window FindWindow(Display* display, Window window) {
+inline Window FindWindow(Display* display, Window window, int width, int height) {
     char* name = nullptr;
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
         const bool match = std::string(name) == "Vistrel";
         XFree(name);
         XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == Width &&
-            attributes.height == Height) {
+        if (match && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == width &&
+            attributes.height == height) {
             return window;
         }
     }
@@ -59,7 +59,7 @@ inline Window FindWindow(Display* display, Window window) {
     unsigned int count = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindow(display, children[i]);
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindow(display, children[i], width, height);
     if (children != nullptr) XFree(children);
     return found;
 }
@@ -69,10 +69,29 @@ struct Rgb {
     double Distance(const Rgb& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
 };
 
-// Places of the panel's controls at 1000 x 700 with Vera 12 (lines of 15 px).
+// Places of the panel's controls with Vera 12 (lines of 15 px). The left
+// panel's do not depend on the window's size.
 constexpr int StyleItemX = 20;
 constexpr int StyleItemY[] = {33, 52, 71, 90};
 constexpr int VideoSwitchX = 40, VideoSwitchY = 407;
+// The label editor's OK.
+constexpr int LabelsOkX = 438, LabelsOkY = 189;
+
+struct Spot {
+    int x = 0, y = 0;
+};
+
+// The finished pictures of a folder whose names begin with prefix, sorted: a
+// picture is written under a temporary name and moved in when complete.
+inline std::vector<std::string> Pictures(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Everything a run of the program needs: its folder, its process and window.
 class ProgramWindow : public ::testing::Test {
@@ -86,6 +105,10 @@ protected:
         fs::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", run / "Vera.ttf");
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        // A window that vanished (a program that ended, or one that ends
+        // while the windows are looked through) is a failed read, not Xlib
+        // ending the test before its tear-down.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override {
         if (HasFailure()) KeepEvidence();
@@ -112,9 +135,9 @@ protected:
         fs::copy_file(run / "out.txt", kept / "out.txt", fs::copy_options::overwrite_existing, error);
         // Only a live window: reading an ended one is an X error, which ends the test.
         if (display != nullptr && window != 0 && Running()) {
-            const std::vector<unsigned long> pixels = Grab(0, 0, Width, Height);
-            if (pixels.size() == static_cast<size_t>(Width) * Height) {
-                std::string ppm = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
+            const std::vector<unsigned long> pixels = Grab(0, 0, width, height);
+            if (pixels.size() == static_cast<size_t>(width) * height) {
+                std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
                 for (const unsigned long p : pixels) {
                     ppm += static_cast<char>((p >> 16) & 0xff);
                     ppm += static_cast<char>((p >> 8) & 0xff);
@@ -154,8 +177,20 @@ protected:
     // the picture stays calm.
     void Start(const std::string& extraSettings = "", bool withSound = false) {
         TestSupport::WriteBytes((run / "settings.txt").string(), "[Vistrel]\r\nshowLog = 1\r\nresolution = " +
-                                                                     std::to_string(Width) + ";" +
-                                                                     std::to_string(Height) + "\r\n" + extraSettings);
+                                                                     std::to_string(width) + ";" +
+                                                                     std::to_string(height) + "\r\n" + extraSettings);
+        StartOnItsSettings(withSound);
+    }
+    // The program on the settings.txt the run folder holds, until its window
+    // shows; its forced lines mark the end of start-up even without showLog.
+    void StartOnItsSettings(bool withSound = false) {
+        Launch(withSound);
+        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
+        ASSERT_TRUE(WaitFor(
+            [&] { return (window = FindWindow(display, DefaultRootWindow(display), width, height)) != 0; }, 20s));
+    }
+    // Only starts the program, whatever becomes of it.
+    void Launch(bool withSound = false) {
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -166,26 +201,18 @@ protected:
             execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
-        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
     }
     // A new start in the same run folder once the program has ended: what
     // the first run saved is there for the second. The first run's output
     // would pass for the new one's start-up, and its window, which may take
     // a moment to vanish, for the new one (X reuses the ids of a client that
-    // has gone): both must be gone first, and X errors about a window that
-    // vanishes while the windows are looked through end nothing.
+    // has gone): both must be gone first.
     void StartAgain(const std::string& extraSettings = "", bool withSound = false) {
         ASSERT_TRUE(ended) << "the program still runs";
-        struct TolerantX {
-            XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-            ~TolerantX() { XSetErrorHandler(previous); }
-        } tolerant;
+        const auto anyWindow = [&] { return FindWindow(display, DefaultRootWindow(display), width, height); };
         const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (FindWindow(display, DefaultRootWindow(display)) != 0 && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_EQ(FindWindow(display, DefaultRootWindow(display)), 0u) << "the ended program's window stays";
+        while (anyWindow() != 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(anyWindow(), 0u) << "the ended program's window stays";
         XSync(display, False);
         fs::remove(run / "out.txt");
         ended = false;
@@ -291,8 +318,9 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !looksShown(); }, 20s)) << "the panel did not hide";
         ClickAt(x, y, looksShown);
     }
-    // The video panel once shown, without the information panel below it.
-    Rgb VideoArea() { return Mean(500, 600, 480, 80); }
+    // The video panel once shown, without the information panel below it:
+    // 512 x 98 in the bottom-right corner.
+    Rgb VideoArea() { return Mean(width - 500, height - 100, 480, 80); }
     // The video panel's area once drawn, against its look before.
     Rgb DrawnVideoArea(const Rgb& before) {
         Rgb area;
@@ -300,6 +328,72 @@ protected:
         return area;
     }
 
+    // The controls of the video panel, shown without the information panel,
+    // and "Exit" at the foot of the left panel.
+    Spot ScreenshotButton() const { return {width - 84, height - 94}; }
+    Spot PngChoice() const { return {width - 370, height - 93}; }
+    Spot WavePathField() const { return {width - 300, height - 72}; }
+    Spot LoadButton() const { return {width - 96, height - 72}; }
+    Spot LabelsButton() const { return {width - 85, height - 50}; }
+    Spot RecordButton() const { return {width - 70, height - 28}; }
+    Spot ExitButton() const { return {14, height - 44}; }
+    void ClickAt(Spot spot, const std::function<bool()>& ready) { ClickAt(spot.x, spot.y, ready); }
+    static bool AnyTime() { return true; }
+
+    // "Video/Screenshots" in the left panel, which shows under the mouse:
+    // returns the left panel's look while shown.
+    Rgb ShowVideoPanel() {
+        MouseAt(VideoSwitchX, VideoSwitchY);
+        const Rgb shown = DrawnPanelStrip();
+        const Rgb before = VideoArea();
+        ClickAt(VideoSwitchX, VideoSwitchY, AnyTime);
+        DrawnVideoArea(before);
+        return shown;
+    }
+    // The song's path typed into "song:" over the old one, and "1. Load":
+    // the length and space line below is filled.
+    void LoadSong(const std::string& path) {
+        ClickAt(WavePathField(), AnyTime);
+        Xdo("key --repeat 60 --delay 5 BackSpace");
+        Xdo("key --repeat 30 --delay 5 Delete");
+        Xdo("type --delay 20 '" + path + "'");
+        const auto info = [&] { return Mean(width - 515, height - 40, 390, 16); };
+        const Rgb before = info();
+        ClickAt(LoadButton(), AnyTime);
+        ASSERT_TRUE(WaitFor([&] { return info().Distance(before) > 3.0; }, 20s))
+            << "the length and space line was filled\n"
+            << Out();
+    }
+    // "2. Labels..." opens the label editor, whose OK takes clicks once it is
+    // drawn and writes the session.
+    void ConfirmLabels() {
+        const auto saved = [&] {
+            std::error_code missing;
+            return fs::last_write_time(run / "settingsSession.txt", missing);
+        };
+        const auto before = saved();
+        const auto editor = [&] { return Mean(150, 10, 290, 180); };
+        const Rgb editorBefore = editor();
+        ClickAt(LabelsButton(), AnyTime);
+        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "label editor shown";
+        ClickAt(LabelsOkX, LabelsOkY, AnyTime);
+        ASSERT_TRUE(WaitFor([&] { return saved() != before; }, 20s)) << "the session saved\n" << Out();
+    }
+    // "Exit" from the left panel, brought back under the mouse; the program
+    // ends cleanly.
+    void Exit(const Rgb& panelShown) {
+        MouseAt(width - 100, 300);
+        const Rgb hidden = StripWhen(panelShown, false);
+        MouseAt(50, 300);
+        ClickAt(ExitButton(), [&] { return PanelStrip().Distance(hidden) > 10.0; });
+        ASSERT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Out();
+        EXPECT_FALSE(fs::exists(run / "_error.txt")) << ReadText(run / "_error.txt");
+    }
+
+    // The program's window size, as its settings give it.
+    int width = Width;
+    int height = Height;
     TestSupport::TempDir dir;
     fs::path run = dir.Path();
     Display* display = nullptr;

@@ -17,45 +17,6 @@ namespace {
 
 // The window of the default settings.
 constexpr int W = 900, H = 600;
-// The video panel, shown without the information panel below it, sits in the
-// bottom-right corner: (W - 518, H - 104).
-constexpr int WavePathX = 600, WavePathY = 528;
-constexpr int LoadX = 804, LoadY = 528;
-constexpr int LabelsX = 815, LabelsY = 550;
-constexpr int RecordX = 830, RecordY = 572;
-constexpr int LabelsOkX = 438, LabelsOkY = 189;
-constexpr int ExitX = 14, ExitY = H - 44;
-
-Window FindSizedWindow(Display* display, Window window) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        const bool match = std::string(name) == "Vistrel";
-        XFree(name);
-        XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == W &&
-            attributes.height == H) {
-            return window;
-        }
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) found = FindSizedWindow(display, children[i]);
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
-std::vector<std::string> Files(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        // A picture is written under a temporary name and renamed when complete.
-        if (name.find(".tmp") == std::string::npos) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -65,6 +26,11 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class PreparedFolder : public ProgramWindow {
 protected:
+    // The folder's own settings open a window of the default size.
+    PreparedFolder() {
+        width = W;
+        height = H;
+    }
     void SetUp() override {
         ProgramWindow::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
@@ -77,34 +43,6 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // Starts the program on the settings.txt the folder holds.
-    void Launch() {
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(run.c_str()) != 0) _exit(127);
-            TestSupport::SetProgramEnvironment();
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            if (freopen("out.txt", "w", stdout) == nullptr || freopen("out.txt", "a", stderr) == nullptr) _exit(127);
-            execl(VISTREL_BINARY, VISTREL_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    // Its forced lines mark the end of start-up even with showLog off.
-    void LaunchToWindow() {
-        Launch();
-        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
-        ASSERT_TRUE(WaitFor([&] { return (window = FindSizedWindow(display, DefaultRootWindow(display))) != 0; }, 20s));
-    }
-    void TearDown() override {
-        // The evidence grabs a window of the panel tests' size; ours is
-        // smaller, and reading outside it is an X error that ends the test
-        // with the program still running.
-        window = 0;
-        ProgramWindow::TearDown();
-    }
-
-    Rgb VideoPanel() { return Mean(400, 500, 480, 80); }
 };
 
 }  // namespace
@@ -113,43 +51,20 @@ TEST_F(PreparedFolder, TheFirstRecordingNeedsNoSetUp) {
     TestSupport::WriteBytes((run / "song.wav").string(),
                             AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
     const std::string settings = ReadText(run / "settings.txt");
-    LaunchToWindow();
+    StartOnItsSettings();
 
-    MouseAt(VideoSwitchX, VideoSwitchY);
-    const Rgb shown = DrawnPanelStrip();
-    const Rgb videoBefore = VideoPanel();
-    const auto always = [] { return true; };
-    ClickAt(VideoSwitchX, VideoSwitchY, always);
-    ASSERT_TRUE(WaitFor([&] { return VideoPanel().Distance(videoBefore) > 15.0; }, 20s)) << "video panel";
-    ClickAt(WavePathX, WavePathY, always);
-    Xdo("key --repeat 60 --delay 5 BackSpace");
-    Xdo("key --repeat 30 --delay 5 Delete");
-    Xdo("type --delay 20 song.wav");
-    const Rgb infoBefore = Mean(385, 560, 390, 16);
-    ClickAt(LoadX, LoadY, always);
-    EXPECT_TRUE(WaitFor([&] { return Mean(385, 560, 390, 16).Distance(infoBefore) > 3.0; }, 20s))
-        << "the length and space line was filled";
+    const Rgb shown = ShowVideoPanel();
+    ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
     EXPECT_EQ(Out().find("invalid Path"), std::string::npos) << Out();
+    ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
 
-    const Rgb editorBefore = Mean(150, 10, 290, 180);
-    ClickAt(LabelsX, LabelsY, always);
-    ASSERT_TRUE(WaitFor([&] { return Mean(150, 10, 290, 180).Distance(editorBefore) > 10.0; }, 20s))
-        << "label editor shown";
-    ClickAt(LabelsOkX, LabelsOkY, always);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "settingsSession.txt"); }, 20s)) << Out();
-
-    ClickAt(RecordX, RecordY, always);
+    ClickAt(RecordButton(), AnyTime);
     ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
-    const auto frames = Files(run / "frames");
+    const auto frames = Pictures(run / "frames", "");
     ASSERT_GT(frames.size(), 20u);
     for (const auto& name : frames) EXPECT_EQ(name.substr(name.size() - 4), ".bmp") << name;
 
-    MouseAt(900 - 1, 300);
-    const Rgb hidden = StripWhen(shown, false);
-    MouseAt(50, 300);
-    ClickAt(ExitX, ExitY, [&] { return PanelStrip().Distance(hidden) > 10.0; });
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(Exit(shown));
     // The program never writes its settings.
     EXPECT_EQ(ReadText(run / "settings.txt"), settings);
 
@@ -177,7 +92,7 @@ TEST_F(PreparedFolder, TheFirstRecordingNeedsNoSetUp) {
 
 TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreRead) {
     for (const auto& style : fs::directory_iterator(run / "styles")) fs::remove(style.path());
-    LaunchToWindow();
+    StartOnItsSettings();
     const std::string message = "Warning| No style found in styles/ (" + (run / "styles").string() +
                                 "/): add a style file there or save one with \"Save New\"";
     const std::string out = Out();

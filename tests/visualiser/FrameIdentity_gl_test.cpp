@@ -407,22 +407,14 @@ TEST_P(RecordedFrames, EveryFrameOfARecordingIsTheReferenceFrame) {
         engine->SetTickSource([&ticks] { return ticks; });
         renderer = Renderer();
         szene = Vistrel::Szene::Create(engine.get(), config);
-        recorded = RunUntil(
+        recorded = RecordWhenReady(
             [&] {
-                ticks += 17;
-                if (!toggled && szene->IsStarted()) {
-                    Vistrel::RecordSession& session = *Data::Get().GetRecordSession();
-                    session.SetWaveFile(dir.File("song.wav"));
-                    AddLabels(session);
-                    engine->SetBmpCapture(format.bmp);
-                    szene->ToggleRecording();
-                    toggled = szene->IsRecording();
-                    if (!toggled) engine->Stop();
-                    return false;
-                }
-                return toggled && !szene->IsRecording();
+                Vistrel::RecordSession& session = *Data::Get().GetRecordSession();
+                session.SetWaveFile(dir.File("song.wav"));
+                AddLabels(session);
+                engine->SetBmpCapture(format.bmp);
             },
-            std::chrono::seconds(240));
+            toggled, {}, [&] { ticks += 17; });
         engine->Close();
     });
     EXPECT_EQ(exitCode, 0);

@@ -178,21 +178,14 @@ TEST_P(RecordToFrames, ASongBecomesNumberedFramesAtThirtyASecond) {
     const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
         StartEngine(startup.resolution, startup.maxTextureSize);
         szene = Vistrel::Szene::Create(engine.get(), config);
-        recorded = RunUntil(
+        recorded = RecordWhenReady(
             [&] {
-                if (!toggled && szene->IsStarted()) {
-                    Vistrel::RecordSession& session = *Data::Get().GetRecordSession();
-                    session.SetWaveFile(dir.File("song.wav"));
-                    if (format.leadIn > 0.0 || format.tail > 0.0) AddLabel(session, format);
-                    engine->SetBmpCapture(format.bmp);
-                    szene->ToggleRecording();
-                    toggled = szene->IsRecording();
-                    if (!toggled) engine->Stop();
-                    return false;
-                }
-                return toggled && !szene->IsRecording();
+                Vistrel::RecordSession& session = *Data::Get().GetRecordSession();
+                session.SetWaveFile(dir.File("song.wav"));
+                if (format.leadIn > 0.0 || format.tail > 0.0) AddLabel(session, format);
+                engine->SetBmpCapture(format.bmp);
             },
-            std::chrono::seconds(240));
+            toggled);
         engine->Close();
     });
     EXPECT_EQ(exitCode, 0);
@@ -327,24 +320,20 @@ protected:
             StartEngine(startup.resolution, startup.maxTextureSize);
             engine->SetTickSource([&ticks] { return ticks; });
             szene = Vistrel::Szene::Create(engine.get(), config);
-            recorded = RunUntil(
+            recorded = RecordWhenReady(
                 [&] {
-                    ticks += 17;
-                    if (!toggled && szene->IsStarted()) {
-                        if (loud) szene->GetDataProcessor()->Process(noise);
-                        if (++liveFrames < 20) return false;
-                        const auto& memory = Data::Get().GetDataMemory().GetMemory();
-                        run.livePeak = *std::max_element(memory.begin(), memory.end());
-                        Data::Get().GetRecordSession()->SetWaveFile(dir.File("silence.wav"));
-                        engine->SetBmpCapture(true);
-                        szene->ToggleRecording();
-                        toggled = szene->IsRecording();
-                        if (!toggled) engine->Stop();
-                        return false;
-                    }
-                    return toggled && !szene->IsRecording();
+                    Data::Get().GetRecordSession()->SetWaveFile(dir.File("silence.wav"));
+                    engine->SetBmpCapture(true);
                 },
-                std::chrono::seconds(240));
+                toggled,
+                [&] {
+                    if (loud) szene->GetDataProcessor()->Process(noise);
+                    if (++liveFrames < 20) return false;
+                    const auto& memory = Data::Get().GetDataMemory().GetMemory();
+                    run.livePeak = *std::max_element(memory.begin(), memory.end());
+                    return true;
+                },
+                [&] { ticks += 17; });
             engine->Close();
         });
         EXPECT_EQ(exitCode, 0) << name;

@@ -324,20 +324,12 @@ TEST_P(StarterStyles, LightTheMiddleOfTheWindowMoveWithTheMusicAndGlowInSilence)
         engine->SetTickSource([&frameCount] { return frameCount * 30u; });
         szene = Vistrel::Szene::Create(engine.get(), config);
         shown = Data::Get().GetStyleManager()->GetCurrentStyle()->GetName();
-        recorded = RunUntil(
+        recorded = RecordWhenReady(
             [&] {
-                ++frameCount;
-                if (!toggled && szene->IsStarted()) {
-                    Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
-                    engine->SetBmpCapture(true);
-                    szene->ToggleRecording();
-                    toggled = szene->IsRecording();
-                    if (!toggled) engine->Stop();
-                    return false;
-                }
-                return toggled && !szene->IsRecording();
+                Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+                engine->SetBmpCapture(true);
             },
-            std::chrono::seconds(240));
+            toggled, {}, [&] { ++frameCount; });
         engine->Close();
     });
     ASSERT_EQ(exitCode, 0);

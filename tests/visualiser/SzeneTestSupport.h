@@ -88,6 +88,30 @@ protected:
         engine->OnFrame().Remove(this, "runUntil");
         return reached;
     }
+    // Runs the real frame loop and records from inside it, as the control
+    // panel's button would: on the first frame after the scene's start on
+    // which live() agrees (always, when empty), prepare() readies the session
+    // and the recording starts. everyFrame() runs first in every frame.
+    // Returns whether the recording ended by itself; started tells whether it
+    // began at all (the loop stops at once when it did not).
+    bool RecordWhenReady(const std::function<void()>& prepare, bool& started,
+                         const std::function<bool()>& live = {}, const std::function<void()>& everyFrame = {}) {
+        started = false;
+        return RunUntil(
+            [&] {
+                if (everyFrame) everyFrame();
+                if (!started && szene->IsStarted()) {
+                    if (live && !live()) return false;
+                    prepare();
+                    szene->ToggleRecording();
+                    started = szene->IsRecording();
+                    if (!started) engine->Stop();
+                    return false;
+                }
+                return started && !szene->IsRecording();
+            },
+            std::chrono::seconds(240));
+    }
 
     TestSupport::TempDir dir;
     TestSupport::ScopedWorkingDir cwd{dir.Path()};

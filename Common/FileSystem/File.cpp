@@ -52,6 +52,20 @@ bool WriteFully(int fd, const char* data, size_t size) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
+// A new temporary file beside target, open for writing, so that the final
+// rename stays on one file system; -1 with errno set when none can be made.
+int OpenTempBeside(const std::string& target, std::string& temp) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    return fd;
+}
+
 // The file a write to path reaches: symbolic links in the last component are
 // followed, relative ones from their own folder, so that the link stays and
 // its target (existing or not) is written. Empty for a loop of links.
@@ -162,17 +176,9 @@ void File::WriteAllBytes(const std::string& path, std::string_view bytes, bool s
     // A file replaced keeps its permissions.
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // The temporary file sits next to the target so that the rename stays on
-    // one file system and replaces the target in one step.
+    // The rename replaces the target in one step.
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
+    const int fd = OpenTempBeside(target, temp);
     if (fd < 0) {
         throw Error(failure);
     }
@@ -201,14 +207,7 @@ void File::WriteNewFile(const std::string& path, std::string_view bytes, bool sy
                      std::system_category().message(error));
     };
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
+    const int fd = OpenTempBeside(path, temp);
     if (fd < 0) {
         throw fail(errno);
     }

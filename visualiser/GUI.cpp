@@ -643,16 +643,8 @@ void GUI::OnUseManualVolume() {
 }
 
 void GUI::OnLimiterChanged(GameEngine2D::TextEdit* field) {
-    auto* numbers = dynamic_cast<GameEngine2D::NumbersEdit*>(field);
-    if (numbers == nullptr) return;
-    try {
-        const auto values = numbers->GetValues();
-        if (values && values->size() == 3) {
-            Data::Get().SetMemoryShape(Common::Vector3((*values)[0], (*values)[1], (*values)[2]));
-        }
-    } catch (const std::exception& e) {
-        MyLog::Warning(e.what());
-        MyLog::Info("Invalid Input '" + field->GetText() + "'");
+    if (const auto values = ReadThree(field)) {
+        Data::Get().SetMemoryShape(Common::Vector3(values->X(), values->Y(), values->Z()));
     }
 }
 

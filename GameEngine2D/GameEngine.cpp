@@ -38,11 +38,12 @@ namespace {
 // the window.
 constexpr uint32_t RecordingWindowInterval = 100;
 
-// Float milliseconds to a clock time without undefined behaviour.
-uint32_t ToTicks(float value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 4294967295.0f) return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(value);
+// Milliseconds from a recording's start to its frame n, whole: computed
+// afresh for every frame, so no rounding adds up, and wrapping as clock
+// times do.
+uint32_t RecordingOffset(uint64_t frame, float fps) {
+    const double ms = std::floor(static_cast<double>(frame) * 1000.0 / static_cast<double>(fps));
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::fmod(ms, 4294967296.0)));
 }
 
 void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
@@ -212,6 +213,10 @@ void GameEngine::SetRecordFps(float fps) {
     if (!(fps > 0.0f)) {
         throw Common::IllegalArgument("SetRecordFps: fps must be greater than 0, not " + Helper::FloatToString(fps, 2));
     }
+    if (recording_ && fps != recordFps_) {
+        recordStart_ = currentTime_;
+        recordFrames_ = 0;
+    }
     recordFps_ = fps;
 }
 
@@ -251,8 +256,11 @@ void GameEngine::StartRecording(const std::string& prefix) {
     recording_ = true;
     frameToggle_ = false;
     filePrefix_ = prefix;
-    currentTime_ = Ticks();
-    simulatedTime_ = static_cast<float>(currentTime_);
+    // From the last frame drawn: the first recorded frame is one step after
+    // it, whenever in that frame the recording was started.
+    recordStart_ = framed_ ? currentTime_ : Ticks();
+    recordFrames_ = 0;
+    currentTime_ = recordStart_;
 }
 
 void GameEngine::StopRecording() {
@@ -299,12 +307,13 @@ void GameEngine::Run() {
 
             uint32_t time;
             if (recording_) {
-                simulatedTime_ += 1000.0f / recordFps_;
-                time = ToTicks(simulatedTime_);
+                ++recordFrames_;
+                time = recordStart_ + RecordingOffset(recordFrames_, recordFps_);
             } else {
                 time = Ticks();
             }
             currentTime_ = time;
+            framed_ = true;
 
             // A scene may add or remove scenes while it updates.
             const auto scenes = scenes_;

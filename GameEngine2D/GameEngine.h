@@ -35,7 +35,8 @@ public:
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
 
-    // Throws Common::IllegalArgument for 0 or less (and NaN).
+    // Throws Common::IllegalArgument for 0 or less (and NaN). While recording,
+    // the new rate counts from the current frame on.
     virtual void SetRecordFps(float fps);
     virtual bool AudioFellBack() const { return audioFellBack_; }
     virtual void LoadPackage(const std::string& name);
@@ -58,6 +59,10 @@ public:
     virtual void DoOneScreenshot(const std::string& prefix);
     // The recording's frames follow the highest number already saved under
     // that prefix, so that they are one unbroken run after the old ones.
+    // Frame n of the recording is at start + n * 1000 / fps milliseconds,
+    // start being the time of the last frame drawn (the tick count before
+    // the first frame): one fixed step after the live picture, however long
+    // the program has run.
     virtual void StartRecording(const std::string& prefix);
     virtual uint32_t CurrentTime() const { return currentTime_; }
     // Returns once every recorded frame is on disk; a failed write is
@@ -135,7 +140,11 @@ private:
     int fileCounter_ = 10000;
     uint32_t currentTime_ = 0;
     Common::Point2D captureSize_;
-    float simulatedTime_ = 0.0f;
+    // The recording clock: its start and the frames drawn since.
+    uint32_t recordStart_ = 0;
+    uint64_t recordFrames_ = 0;
+    // Whether currentTime_ is the time of a frame drawn.
+    bool framed_ = false;
     bool audioFellBack_ = false;
     std::string filePrefix_;
     std::string screenshotPrefix_;

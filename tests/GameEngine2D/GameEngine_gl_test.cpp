@@ -234,7 +234,7 @@ TEST_F(GameEngineGl, StopEndsTheLoopAfterTheCurrentFrame) {
     EXPECT_EQ(engine->CurrentTime(), first->times[2]);
 }
 
-TEST_F(GameEngineGl, RecordingClockStepsInFloatAndSavesEverySecondFrame) {
+TEST_F(GameEngineGl, RecordingClockStepsAThousandOverFpsFromItsStartAndSavesEverySecondFrame) {
     Start();
     engine->SetTickSource([] { return 5000u; });
     auto scene = AddScene("scene");
@@ -247,21 +247,64 @@ TEST_F(GameEngineGl, RecordingClockStepsInFloatAndSavesEverySecondFrame) {
     EXPECT_EQ(engine->CurrentTime(), 5000u);
     engine->Run();
 
-    ASSERT_EQ(scene->times.size(), 7u);
-    EXPECT_EQ(scene->times[0], 5016u);
-    EXPECT_EQ(scene->times[1], 5033u);
-    EXPECT_EQ(scene->times[2], 5049u);
-    EXPECT_EQ(scene->times[3], 5066u);
-    float simulated = 5000.0f;
-    for (uint32_t time : scene->times) {
-        simulated += 1000.0f / 60.0f;
-        EXPECT_EQ(time, static_cast<uint32_t>(simulated));
-    }
+    // Frame n at 5000 + n * 1000 / 60, whole milliseconds.
+    EXPECT_EQ(scene->times, (std::vector<uint32_t>{5016, 5033, 5050, 5066, 5083, 5100, 5116}));
     EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"frame10000.bmp", "frame10001.bmp", "frame10002.bmp"}));
     EXPECT_EQ(engine->FileCounter(), 10003);
 
     engine->StopRecording();
     EXPECT_FALSE(engine->IsRecording());
+}
+
+// However long the program has run, ten seconds of recording are 600 frames
+// of 1000 / 60 ms each; the clock wraps as tick counts do.
+TEST_F(GameEngineGl, RecordingClockKeepsItsStepAfterAnyUptime) {
+    Start();
+    const std::vector<uint32_t> starts = {65'000u, 5u * 3'600'000u, 7u * 86'400'000u, 0xFFFFFF00u};
+    size_t which = 0;
+    uint32_t ticks = starts[0];
+    engine->SetTickSource([&ticks] { return ticks; });
+    std::vector<std::vector<uint32_t>> times(starts.size());
+    auto scene = AddScene("scene");
+    // A live frame at each start's tick count, then ten seconds recorded.
+    scene->onUpdate = [&](int, uint32_t time) {
+        if (!engine->IsRecording()) {
+            engine->StartRecording(dir.File("f"));
+            return;
+        }
+        times[which].push_back(time - starts[which]);
+        if (times[which].size() < 600) return;
+        engine->StopRecording();
+        if (++which == starts.size()) {
+            engine->Stop();
+            return;
+        }
+        ticks = starts[which];
+    };
+    engine->Run();
+
+    std::vector<uint32_t> expected;
+    for (uint32_t n = 1; n <= 600; ++n) expected.push_back(n * 1000 / 60);
+    for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(times[i], expected) << "start " << starts[i];
+}
+
+// Started inside the frame loop, the recording's first frame follows the last
+// frame drawn by one step, however late in its frame the start came.
+TEST_F(GameEngineGl, ARecordingStartedInTheLoopStepsOnFromTheLastFrame) {
+    Start();
+    uint32_t ticks = 1000;
+    engine->SetTickSource([&ticks] { return ticks; });
+    auto scene = AddScene("scene");
+    scene->onUpdate = [&](int frame, uint32_t) {
+        if (frame == 3) engine->Stop();
+    };
+    engine->OnFrame().Add(Common::EventHandler<>(this, "late", [&] {
+        if (engine->IsRecording()) return;
+        ticks += 40;
+        engine->StartRecording(dir.File("f"));
+    }));
+    engine->Run();
+    EXPECT_EQ(scene->times, (std::vector<uint32_t>{1000, 1016, 1033}));
 }
 
 TEST_F(GameEngineGl, ScreenshotsShareTheCounterButLeaveTheRecordingItsPrefix) {

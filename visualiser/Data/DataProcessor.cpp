@@ -295,7 +295,22 @@ int DataProcessor::GetSilenceTime() const {
 }
 
 float DataProcessor::GetGain() const { return gain_; }
-void DataProcessor::SetGain(float gain) { gain_ = gain; }
+void DataProcessor::SetGain(float gain) {
+    gain_ = gain;
+    setGain_ = gain;
+}
+
+void DataProcessor::Restart(int silentSamples) {
+    gain_ = setGain_;
+    level_ = 0.0f;
+    levelDelta_ = 0.0f;
+    lastLoud_ = Now();
+    samples_.fill(0.0f);
+    const std::vector<uint8_t> silence(static_cast<size_t>(std::clamp(silentSamples, 0, MaxSamples)), 128);
+    Process(silence);
+    // At start nothing was silent yet.
+    silenceStart_ = 0;
+}
 void DataProcessor::SetAutoGain(bool autoGain) { autoGain_ = autoGain; }
 float DataProcessor::GetLevel() const { return level_; }
 float DataProcessor::GetLevelDelta() const { return levelDelta_; }

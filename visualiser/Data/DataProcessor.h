@@ -46,6 +46,7 @@ public:
 
     virtual int GetSilenceTime() const;
     virtual float GetGain() const;
+    // A level set by hand: also the level Restart returns to.
     virtual void SetGain(float gain);
     virtual void SetAutoGain(bool autoGain);
     virtual float GetLevel() const;
@@ -60,6 +61,13 @@ public:
     // The conditioned samples of the last non-empty block.
     virtual std::span<const float> GetSamples() const;
     virtual int GetSampleCount() const;
+
+    // Starts over as if just made, for a picture that must not depend on
+    // what was analysed before: the gain back at its start or at the level
+    // last set by hand, the loudness and silence timers counting from now,
+    // and a last block of silentSamples silent samples, whose spectrum ticks
+    // without a block repeat.
+    void Restart(int silentSamples);
 
 private:
     // A band between two fractional bin edges a < b: the first and the last
@@ -94,7 +102,9 @@ private:
     int minIndex_ = 0;
     int averageHalfWave_ = 0;
     uint32_t silenceStart_ = 0;
-    float gain_ = 2.0f;
+    static constexpr float StartGain = 2.0f;
+    float gain_ = StartGain;
+    float setGain_ = StartGain;
     bool autoGain_ = true;
     uint32_t lastLoud_ = 0;
     int fftSize_ = -1;

@@ -104,6 +104,15 @@ void PhyWorld::ResetMasses() {
     rope_->SetEnabled(false);
 }
 
+void PhyWorld::Rest() {
+    for (const auto& mass : *masses_) {
+        const Point2D home = mass->GetHome();
+        mass->SetPosition(Point3D(home.x, home.y, 0.0f));
+        mass->GetMass()->SetForce(Point3D(0.0f, 0.0f, 0.0f));
+        mass->GetMass()->SetVelocity(Point3D(0.0f, 0.0f, 0.0f));
+    }
+}
+
 void PhyWorld::ApplySpectrum(std::span<const float> bands) {
     CheckCount(bands.size(), "bands");
     const auto spring = data_->GetSpringData();

@@ -72,6 +72,8 @@ public:
     // Activates every mass and stops it where it is; switches the rope off
     // until the next ApplySpectrum.
     virtual void ResetMasses();
+    // Every mass at rest at its home, as the rope settles in silence.
+    void Rest();
     virtual std::shared_ptr<BlastPoint> GetBlastPoint() const { return blastPoint_; }
     // Once per clock tick with the 46 current bands. Throws
     // Common::IllegalArgument for fewer.

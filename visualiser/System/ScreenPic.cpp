@@ -95,6 +95,19 @@ void ScreenPic::StartFade(const std::shared_ptr<GameEngine2D::Texture>& picture)
     fading_ = true;
 }
 
+void ScreenPic::FinishFade() {
+    if (!fading_ || !current_) return;
+    if (pending_) {
+        const auto next = std::move(pending_);
+        pending_.reset();
+        StartFade(next);
+    }
+    fade_ = ScreenMath::FadeEnd;
+    current_->SetAlpha(ScreenMath::IncomingAlpha(fade_));
+    previous_->SetAlpha(ScreenMath::OutgoingAlpha(fade_));
+    fading_ = false;
+}
+
 void ScreenPic::Draw(GameEngine2D::GameEngine&) {
     if (!fading_ || !current_) return;
     fade_ = ScreenMath::AdvanceFade(fade_, scene_.AnimationManager()->FrameTime());

@@ -35,6 +35,8 @@ public:
     virtual void CycleHAlign();
     // Cross-fades to picture; null is ignored.
     virtual void SetPicture(const std::shared_ptr<GameEngine2D::Texture>& picture);
+    // A cross-fade still running ends now on the latest picture asked for.
+    void FinishFade();
     void Fit();
 
     // Advances the cross-fade by the scene's frame time.

@@ -12,6 +12,7 @@
 #include "GameEngine2D/GameEngine.h"
 #include "GameEngine2D/Input/EventManager.h"
 #include "GameEngine2D/Scene/Camera.h"
+#include "GameEngine2D/Scene/ColorNode.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
 #include "GameEngine2D/Scene/FrameBufferNode.h"
 #include "GameEngine2D/Scene/NodeFactory.h"
@@ -82,6 +83,8 @@ const Color PlainBackground(32, 48, 64, 128);
 const Color ButtonBackground(56, 80, 95, 255);
 const Color ButtonHighlight(250, 250, 250, 50);
 const Color CheckMark(128, 155, 113, 169);
+// Behind the message line: a message reads clearly over any panel.
+const Color MessageBacking(0, 0, 0, 255);
 // Tells "no number was read" apart from any number typed.
 constexpr float ManualLevelUnset = -1.432f;
 
@@ -164,7 +167,10 @@ GUI::GUI(GameEngine2D::GameEngine* engine) : Scene(SceneName, engine) {
     lineHeight_ = messageLine_->Size().Y();
     messageLine_->SetPosition(P(MainFrameWidth + 3.0f, H - lineHeight_ - 3.0f));
     messageLine_->SetColor(MessageGrey);
+    messageBacking_ = NodeFactory()->CreateColorNode("infoTextBacking", R(0.0f, 0.0f, 0.0f, 0.0f), MessageBacking);
+    Root()->AddChild(messageBacking_, true);
     Root()->AddChild(messageLine_, true);
+    FitMessageBacking();
     messageLine_->SetVisible(true);
 
     const GameEngine2D::WidgetNodeFactory factory = GetWidgetNodeFactory();
@@ -344,6 +350,8 @@ void GUI::BuildVideoSpace() {
     timeLineLabel_ = std::dynamic_pointer_cast<Label>(group.GetControl("laTimeLine"));
     waveInfoLabel_ = std::dynamic_pointer_cast<Label>(group.GetControl("laWavFile"));
     recordInfoLabel_ = std::dynamic_pointer_cast<Label>(group.GetControl("laRecInfo"));
+    recordInfoColor_ = recordInfoLabel_->GetTextNode()->Color();
+    recordInfoText_ = recordInfoLabel_->GetTextNode()->Text();
 }
 
 void GUI::BuildDevSpace() {
@@ -434,16 +442,26 @@ void GUI::ShowMessage(const std::string& text, bool isError, bool isOk) {
     if (isOk) color = MessageGreen;
     messageLine_->SetColor(color);
     messageLine_->SetText(text);
+    FitMessageBacking();
     messageLine_->SetVisible(true);
     messageTime_ = SceneTime();
 }
 
+void GUI::FitMessageBacking() {
+    const Point3D at = messageLine_->Position();
+    messageBacking_->SetPosition(P(at.X() - 3.0f, at.Y() - 1.0f));
+    messageBacking_->SetSize(P(messageLine_->Size().X() + 6.0f, lineHeight_ + 2.0f));
+}
+
 void GUI::KeepMessageLineInFront() {
-    // Drawn last, so that no panel or editor covers a message, whatever was
-    // added to the root after it.
+    // Drawn last, over its backing, so that no panel or editor covers a
+    // message, whatever was added to the root after it.
     auto& children = Root()->Children();
-    const auto at = std::find(children.begin(), children.end(), messageLine_);
-    if (at != children.end()) std::rotate(at, at + 1, children.end());
+    const std::shared_ptr<Node> inFront[] = {messageBacking_, messageLine_};
+    for (const auto& node : inFront) {
+        const auto at = std::find(children.begin(), children.end(), node);
+        if (at != children.end()) std::rotate(at, at + 1, children.end());
+    }
 }
 
 void GUI::OnBeforeRender() {
@@ -467,6 +485,7 @@ void GUI::OnBeforeRender() {
         MyLog::Warning(e.what());
         throw Common::Error("Error in gui.UpdateValues");
     }
+    messageBacking_->SetVisible(messageLine_->IsVisible());
 }
 
 void GUI::UpdateValues() {
@@ -594,8 +613,15 @@ void GUI::UpdateStyleList() {
             manager->SetStyleData(clone, 0.0f);
         }
     }
+    if (styles.empty() && manager != nullptr) styleFrame_->SetStyle(manager->NewStyle());
     MyLog::Info("sel. Style = " + currentStyleName_);
     MyLog::Info("UpdateVisualWidgets end");
+}
+
+void GUI::ApplySelectedStyle() {
+    StyleManager* manager = Data::Get().GetStyleManager();
+    const StyleDataPtr style = styleFrame_->GetStyle();
+    if (manager != nullptr && style) manager->SetStyleData(style, 0.0f);
 }
 
 void GUI::DeleteStyle() {
@@ -717,6 +743,7 @@ void GUI::OnPicScaleOptionToggled(bool) {}
 // ---------------------------------------------------------------- record session
 
 void GUI::LoadWaveFile() {
+    ClearStopNotice();
     waveLoaded_ = false;
     LoadWave(wavePathEdit_->GetText());
     const bool hasReader = Data::Get().GetRecordSession() != nullptr && Session().GetWaveReader() != nullptr;
@@ -731,26 +758,34 @@ void GUI::LoadWave(const std::string& path) {
         session.SetWaveFile(path);
         const std::shared_ptr<VideoRecWaveFile> reader = session.GetWaveReader();
         if (!reader) throw Common::Error("no wave reader");
-        const int32_t samples = reader->GetSampleCount();
-        const float seconds = static_cast<float>(samples) / static_cast<float>(VideoRecWaveFile::OutputRate);
-        const Point2D video = Data::Get().GetVideoResolution();
-        const float spaceMB = seconds * video.y * 0.0000868f * video.x;
-        const float duration = reader->GetDuration();
-
-        const int64_t minutes = Helper::ToIntSaturated(std::trunc(duration / 60.0f));
-        const int64_t restSeconds = Helper::ToIntSaturated(std::trunc(std::fmod(duration, 60.0f)));
-        SetLabelText(waveInfoLabel_, "length: " + Int(minutes) + "min " + Int(restSeconds) + "sec, " +
-                                         Helper::FloatToString(static_cast<float>(samples) / 1048576.0f, 2) +
-                                         " MB - " + ".bmp space needed: " +
-                                         Helper::FloatToString(spaceMB / 1024.0f, 2) + " GB");
-
         waveNode_->SetWaveFile(reader);
-        SetLabelText(recordInfoLabel_,
-                     "volume-Level to max: " + Helper::FloatToString(waveNode_->GetLevelToMax(), 2));
+        recordInfoText_ = "volume-Level to max: " + Helper::FloatToString(waveNode_->GetLevelToMax(), 2);
+        SetLabelText(recordInfoLabel_, recordInfoText_);
         UpdateTimeLine(false);
     } catch (const std::exception& e) {
-        ShowMessage(e.what(), true, false);
+        std::string message = e.what();
+        // The field takes no more: what was typed past it is not in the path.
+        if (static_cast<int32_t>(path.size()) >= wavePathEdit_->GetMaxLength()) {
+            message += " (the song field holds " + Int(wavePathEdit_->GetMaxLength()) +
+                       " characters: the path may have been cut there)";
+        }
+        MyLog::Warning(message);
+        ShowMessage(message, true, false);
     }
+}
+
+std::string GUI::WaveInfoText(const VideoRecWaveFile& reader, const RecordSession& session) {
+    const int32_t samples = reader.GetSampleCount();
+    // Every frame the recording writes: the labels' lead-in and tail too.
+    const float seconds = session.GetLeadIn() + session.GetSongLength() + session.GetTail();
+    const Point2D video = Data::Get().GetVideoResolution();
+    const float spaceMB = seconds * video.y * 0.0000868f * video.x;
+    const float duration = reader.GetDuration();
+    const int64_t minutes = Helper::ToIntSaturated(std::trunc(duration / 60.0f));
+    const int64_t restSeconds = Helper::ToIntSaturated(std::trunc(std::fmod(duration, 60.0f)));
+    return "length: " + Int(minutes) + "min " + Int(restSeconds) + "sec, " +
+           Helper::FloatToString(static_cast<float>(samples) / 1048576.0f, 2) + " MB - " + ".bmp space needed: " +
+           Helper::FloatToString(spaceMB / 1024.0f, 2) + " GB";
 }
 
 void GUI::UpdateTimeLine(bool full) {
@@ -759,6 +794,9 @@ void GUI::UpdateTimeLine(bool full) {
         session.ComputeLabelExtents(labels->GetLabels());
     } else {
         session.ComputeLabelExtents({});
+    }
+    if (const std::shared_ptr<VideoRecWaveFile> reader = session.GetWaveReader()) {
+        SetLabelText(waveInfoLabel_, WaveInfoText(*reader, session));
     }
     const std::string song = "[song: " + Helper::FloatToString(session.GetSongLength(), 3) + "] ";
     if (!full) {
@@ -789,6 +827,7 @@ void GUI::OnRecordVideo() {
 }
 
 void GUI::ShowRecordProgress(float total, float elapsed) {
+    if (stopNoticeShown_) ClearStopNotice();
     SetLabelText(recordProgressLabel_,
                  "recording... " + Helper::FloatToString(elapsed, 1) + "/" + Helper::FloatToString(total, 1));
     recordProgressLabel_->SetVisible(true);
@@ -806,7 +845,21 @@ void GUI::OnRecordingDone() {
 
 void GUI::OnRecordingFailed(const std::string& text) {
     recordProgressLabel_->SetVisible(false);
+    // The message ends in ": " and the reason, after the file's path; the
+    // line across the panel names the file without its folder.
+    const size_t reason = text.rfind(": ");
+    const size_t folder = reason == std::string::npos ? std::string::npos : text.rfind('/', reason);
+    const std::string what = folder == std::string::npos ? text : text.substr(folder + 1);
+    SetLabelText(recordInfoLabel_, "recording stopped at " + what);
+    recordInfoLabel_->GetTextNode()->SetColor(MessageRed);
+    stopNoticeShown_ = true;
     ShowMessage(text, true, false);
+}
+
+void GUI::ClearStopNotice() {
+    stopNoticeShown_ = false;
+    SetLabelText(recordInfoLabel_, recordInfoText_);
+    recordInfoLabel_->GetTextNode()->SetColor(recordInfoColor_);
 }
 
 // ---------------------------------------------------------------- developer textures

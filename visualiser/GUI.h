@@ -39,6 +39,8 @@ class GuiModifier;
 class GuiStyle;
 class GuiStyleColor;
 class IStyleable;
+class RecordSession;
+class VideoRecWaveFile;
 class ViewData;
 class ViewModifier;
 class WaveNode;
@@ -72,14 +74,19 @@ public:
     virtual void SaveOverStyle(const StyleDataPtr& style, const std::string& name);
     // Null when no object is chosen in "Objects".
     virtual IStyleable* GetSelectedStyleable() const { return selectedStyleable_; }
-    // Rebuilds "Styles" and applies the checked style at once.
+    // Rebuilds "Styles" and applies the checked style at once. Without any
+    // style the editor gets a new one to save.
     virtual void UpdateStyleList();
+    // The style the list checks and the editor holds, applied again at once:
+    // whatever changed the picture since (a recording's style labels), the
+    // panel and the picture agree again.
+    void ApplySelectedStyle();
     virtual void UpdateSpeedBars(const Common::Vector3& decay);
     virtual void ShowRecordProgress(float total, float elapsed);
     virtual void SetWaveProgress(float duration, float position);
     virtual void OnRecordingDone();
-    // A recording that ended on a failed frame: the progress goes, the
-    // message shows in red.
+    // A recording that ended on a failed frame: the record line says so in
+    // red until the next "1. Load" or recording, and the message line too.
     void OnRecordingFailed(const std::string& text);
     // full: the label step is done, recording may start.
     virtual void UpdateTimeLine(bool full);
@@ -172,7 +179,13 @@ private:
     void OnPicScaleOptionToggled(bool on);
     void ShowDotInfo();
     void KeepMessageLineInFront();
+    void FitMessageBacking();
+    // The record information line back to the song's level, as it was
+    // before a recording stopped.
+    void ClearStopNotice();
     void LoadWave(const std::string& path);
+    // Length, size and the space the BMP frames of the whole run need.
+    static std::string WaveInfoText(const VideoRecWaveFile& reader, const RecordSession& session);
     void ShowFrameBufferTarget(const std::string& frameBuffer, int target, const std::string& id);
     void ShowDevTexture(const std::shared_ptr<GameEngine2D::Texture>& texture);
     void SetLabelText(const std::shared_ptr<GameEngine2D::Label>& label, const std::string& text);
@@ -203,6 +216,7 @@ private:
     float lineHeight_ = 0.0f;
     std::string currentStyleName_;
     std::shared_ptr<GameEngine2D::TextNode> messageLine_;
+    std::shared_ptr<GameEngine2D::Node> messageBacking_;
     uint32_t messageTime_ = 0;
     std::shared_ptr<GuiModifier> modifierEditor_;
     std::shared_ptr<GuiLabels> labelEditor_;
@@ -225,6 +239,10 @@ private:
     std::shared_ptr<GameEngine2D::Label> timeLineLabel_;
     std::shared_ptr<GameEngine2D::Label> waveInfoLabel_;
     std::shared_ptr<GameEngine2D::Label> recordInfoLabel_;
+    Common::Color recordInfoColor_;
+    // What the record information line said before it told of a stop.
+    std::string recordInfoText_;
+    bool stopNoticeShown_ = false;
 };
 
 }  // namespace Vistrel

@@ -1,7 +1,6 @@
 #include "visualiser/Szene.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 
 #include "Common/Color.h"
@@ -28,8 +27,10 @@
 #include "visualiser/Data/StyleManager.h"
 #include "visualiser/GUI.h"
 #include "visualiser/System/ApplicationShaders.h"
+#include "visualiser/System/PhyWorld.h"
 #include "visualiser/System/Screen.h"
 #include "visualiser/System/ScreenLabels.h"
+#include "visualiser/System/ScreenPic.h"
 #include "visualiser/Visuals/FBdPlane.h"
 
 namespace Vistrel {
@@ -183,7 +184,7 @@ RecordSession& Szene::Session() const {
 void Szene::OnPictureWriteFailed(const std::string& message, bool recordedFrame) {
     if (recordedFrame && recording_) {
         MyLog::Warning(message);
-        ToggleRecording();
+        EndRecording(message);
         gui_->OnRecordingFailed(message);
         return;
     }
@@ -233,57 +234,76 @@ void Szene::UpdateSzene(uint32_t milliseconds) {
 }
 
 void Szene::ToggleRecording() {
-    GameEngine2D::GameEngine& engine = *GameEngine();
-    GameEngine2D::Engine& renderer = *engine.Video();
-    if (!recording_) {
-        const bool wasCapturing = recorder_->IsRecording();
-        try {
-            clock_->SetInterval(RecordingClockInterval);
-            recorder_->Stop();
-            engine.SetRecordFps(recordFps_);
-            recording_ = true;
-            fboVideoNode_->SetActive(true);
-            renderer.SetCaptureFbo(fboVideoNode_->Fbo());
-            RecordSession& session = Session();
-            engine.StartRecording(session.GetFramesFolder());
-            session.Start();
-            ForgetLivePicture();
-        } catch (const std::exception& e) {
-            // Back to real time as it was before.
-            renderer.SetCaptureFbo(nullptr);
-            fboVideoNode_->SetActive(false);
-            engine.StopRecording();
-            recording_ = false;
-            clock_->SetInterval(ClockInterval);
-            if (wasCapturing) recorder_->Start();
-            ShowMessage(e.what(), true, false);
-        }
+    if (recording_) {
+        EndRecording("");
         return;
     }
+    GameEngine2D::GameEngine& engine = *GameEngine();
+    GameEngine2D::Engine& renderer = *engine.Video();
+    const bool wasCapturing = recorder_->IsRecording();
+    try {
+        clock_->SetInterval(RecordingClockInterval);
+        recorder_->Stop();
+        engine.SetRecordFps(recordFps_);
+        recording_ = true;
+        fboVideoNode_->SetActive(true);
+        renderer.SetCaptureFbo(fboVideoNode_->Fbo());
+        RecordSession& session = Session();
+        engine.StartRecording(session.GetFramesFolder());
+        session.Start();
+        StartFromRest();
+    } catch (const std::exception& e) {
+        // Back to real time as it was before.
+        renderer.SetCaptureFbo(nullptr);
+        fboVideoNode_->SetActive(false);
+        engine.StopRecording();
+        recording_ = false;
+        clock_->SetInterval(ClockInterval);
+        if (wasCapturing) recorder_->Start();
+        ShowMessage(e.what(), true, false);
+    }
+}
+
+void Szene::EndRecording(const std::string& failure) {
+    GameEngine2D::GameEngine& engine = *GameEngine();
     clock_->SetInterval(ClockInterval);
-    renderer.SetCaptureFbo(nullptr);
+    engine.Video()->SetCaptureFbo(nullptr);
     fboVideoNode_->SetActive(false);
     engine.StopRecording();
     videoScaleEvent_.Fire(screenSize_);
     recording_ = false;
     recorder_->Start();
-    MyLog::Info("recording... done", true);
+    // Nothing of the run stays over the live picture: the labels of a run
+    // cut short go (those of a finished one have ended), and the style its
+    // labels chose gives way to the one the panel shows.
+    const RecordSession* session = Data::Get().GetRecordSession();
+    if (session == nullptr || !session->IsDone()) screenLabels_->Clear();
+    gui_->ApplySelectedStyle();
+    // Nor does the song's last block, which would drive the picture until
+    // capture delivers a block (without a capture device, for good).
+    static const std::vector<uint8_t> silence(RecordSession::BlockSize, 128);
+    dataProcessor_->Process(silence);
+    if (failure.empty()) {
+        MyLog::Info("recording... done", true);
+    } else {
+        MyLog::Info("recording... stopped: " + failure, true);
+    }
 }
 
-void Szene::ForgetLivePicture() {
+void Szene::StartFromRest() {
+    Data& data = Data::Get();
+    // The style at once, as at start: no fade of the live picture runs on.
+    gui_->ApplySelectedStyle();
+    screen_->GetScreenPic()->FinishFade();
     screen_->ClearSmear();
-    // On ticks without a block (the session's first 50 ms) the analysis
-    // gives the spectrum of its last block again, which is live sound: a
-    // block of silence takes its place. The gain stays as it was.
-    static const auto silence = [] {
-        std::array<uint8_t, RecordSession::BlockSize> block;
-        block.fill(128);
-        return block;
-    }();
-    const float gain = dataProcessor_->GetGain();
-    dataProcessor_->Process(silence);
-    dataProcessor_->SetGain(gain);
-    Data::Get().GetDataMemory().Reset();
+    visual_->GetPhyWorld()->Rest();
+    // The analysis as just made; ticks without a block (the session's first
+    // 50 ms) repeat the spectrum of a silent block.
+    dataProcessor_->Restart(RecordSession::BlockSize);
+    data.GetDataMemory().Reset();
+    // The first tick of the run counts from the last frame drawn.
+    lastTick_ = clock_->Elapsed();
+    data.SeedRandom(RecordingSeed);
 }
 
 void Szene::OnBeforeFboVideoUpdate(int) {

@@ -40,6 +40,9 @@ public:
     static constexpr uint32_t StartupPause = 1500;
     static constexpr int CaptureFrequency = 16000;
     static constexpr int CaptureBits = 8;
+    // The generator's seed at the start of every recording: random style
+    // modifiers give the same frames each time.
+    static constexpr uint32_t RecordingSeed = 46;
 
     // Builds the application context, the shader programs and the rest of
     // the visualiser in their fixed order and makes the scene the engine's
@@ -64,7 +67,9 @@ public:
     virtual std::shared_ptr<GameEngine2D::FrameBufferNode> GetFboVideoNode() const { return fboVideoNode_; }
     virtual std::shared_ptr<ScreenLabels> GetScreenLabels() const { return screenLabels_; }
     // Real time -> record session and back. A start that fails is undone
-    // completely and its message shown.
+    // completely and its message shown. A run starts from rest: its frames
+    // depend on the song, the labels, the style and the settings alone, not
+    // on what played live before or when it was started.
     virtual void ToggleRecording();
     virtual bool IsRecording() const { return recording_; }
 
@@ -101,9 +106,13 @@ private:
     // On the control panel and in the log.
     void ShowMessage(const std::string& text, bool isError, bool isOk);
     RecordSession& Session() const;
-    // A recording starts from a clean picture: the smear, the held peaks and
-    // the analysis's last block forget the live frames.
-    void ForgetLivePicture();
+    // Whatever the run would take over from the live picture starts as at
+    // program start: the style applied at once, the background picture,
+    // the smear, the dots' physics, the analysis with its gain and timers,
+    // the held peaks, the time of the last tick and the generator.
+    void StartFromRest();
+    // Back to real time; failure: why the run stopped, empty when it ended.
+    void EndRecording(const std::string& failure);
 
     std::shared_ptr<GUI> gui_;
     bool recording_ = false;

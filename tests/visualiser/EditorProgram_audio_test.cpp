@@ -55,7 +55,6 @@ protected:
     pid_t player = -1;
 };
 
-constexpr int PlaneX = 20, PlaneY = 330;
 // The "+m" of the plane's Scale.
 constexpr int ScaleModifierX = 468, ScaleModifierY = 91;
 // The modifier editor right of the style editor, from x 496.

@@ -16,14 +16,6 @@ namespace {
 
 class EditorProgram : public ProgramWindow {
 protected:
-    // A field's old text out, ours in. The click puts the cursor under the
-    // mouse, and the fields know no End key.
-    void Retype(int x, int y, const std::string& text) {
-        ClickAt(x, y, [] { return true; });
-        Xdo("key --repeat 40 --delay 5 Delete");
-        Xdo("key --repeat 40 --delay 5 BackSpace");
-        Xdo("type --delay 20 '" + text + "'");
-    }
     bool Logged(const std::string& text) { return Out().find(text) != std::string::npos; }
     size_t TimesLogged(const std::string& text) {
         const std::string out = Out();
@@ -35,10 +27,8 @@ protected:
 
 // Places at 1000 x 700 with Vera 12 (lines of 15 px); the editor's frame
 // starts at x 141.
-constexpr int PlaneX = 20, PlaneY = 330;
-constexpr int NameX = 270, NameY = 13;
 constexpr int ScaleX = 360, ScaleY = 91;
-constexpr int DeleteX = 290, SaveNewX = 362, SaveOverX = 440, ButtonY = 585;
+constexpr int DeleteX = 290, SaveOverX = 440;
 constexpr int ExitX = 14, ExitY = 656;
 // The "..." of the dots' source colours, in the editor's last group.
 constexpr int ColoursX = 278, ColoursY = 492;

@@ -149,18 +149,30 @@ protected:
         gui->Update(ticks);
     }
     // Pixels of the message's red in the box [x0, x1) x [y0, y1).
-    int RedPixels(int x0, int x1, int y0, int y1) const {
+    std::vector<unsigned char> Pixels(int x0, int x1, int y0, int y1) const {
         const int w = x1 - x0;
         const int h = y1 - y0;
         std::vector<unsigned char> rgb(static_cast<size_t>(w * h * 3));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         const int height = static_cast<int>(gui->GetScreenResolution().y);
         glReadPixels(x0, height - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+    int RedPixels(int x0, int x1, int y0, int y1) const {
+        const auto rgb = Pixels(x0, x1, y0, y1);
         int count = 0;
         for (size_t i = 0; i < rgb.size(); i += 3) {
             if (rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 80) ++count;
         }
         return count;
+    }
+    // The brightest green among the pixels: red text on a dark ground has
+    // little, a panel's white text or blue-grey box much.
+    int MostGreen(int x0, int x1, int y0, int y1) const {
+        const auto rgb = Pixels(x0, x1, y0, y1);
+        int most = 0;
+        for (size_t i = 1; i < rgb.size(); i += 3) most = std::max(most, static_cast<int>(rgb[i]));
+        return most;
     }
 
     std::shared_ptr<GUI> gui;
@@ -571,12 +583,14 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     EXPECT_FALSE(record->IsEnabled());
     EXPECT_FALSE(gui->IsWaveLoaded());
 
-    // The label editor's OK completes the time line.
+    // The label editor's OK completes the time line; the space counts the
+    // frames of its lead-in and tail too.
     auto title = Data::Get().GetDataLabels()->AddTextLabel("Vera.ttf", 16, "Titel", Common::Vector3(1, 1, 1));
     title->SetFadeInData(Common::Vector3(-2.0f, 0.5f, 0.0f));
     title->SetFadeOutData(Common::Vector3(126.0f, 1.0f, 0.0f));
     gui->UpdateTimeLine(true);
     EXPECT_EQ(LabelText(video, "laTimeLine"), "timeline: 2.000 [song: 125.500] 1.500");
+    EXPECT_EQ(LabelText(video, "laWavFile"), "length: 2min 5sec, 1.91 MB - .bmp space needed: 0.70 GB");
     EXPECT_TRUE(labels->IsEnabled());
     EXPECT_TRUE(record->IsEnabled());
     EXPECT_TRUE(gui->IsWaveLoaded());
@@ -590,9 +604,19 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     EXPECT_FALSE(record->IsEnabled());
     path->SetText("missing.wav");
     gui->LoadWaveFile();
+    EXPECT_EQ(Message(), "Datei missing.wav ist nicht vorhanden");
     EXPECT_EQ(MessageColour(), "200,32,32,240");
     EXPECT_FALSE(labels->IsEnabled());
     EXPECT_FALSE(record->IsEnabled());
+    // A full field may have cut what was typed.
+    const std::string full = "songs/" + std::string(54, 'x') + ".wav";
+    ASSERT_EQ(full.size(), 64u);
+    path->SetText(full);
+    gui->LoadWaveFile();
+    EXPECT_EQ(Message(), "Datei " + full +
+                             " ist nicht vorhanden (the song field holds 64 characters: the path may have been cut "
+                             "there)");
+    EXPECT_TRUE(log.PrintedEndsWith("Warning| " + Message())) << "the refusal is logged";
 
     // The session's progress on the panel.
     const auto progress = Get<Label>(video, "laRecordProgress");
@@ -606,6 +630,33 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     EXPECT_EQ(gui->GetWaveNode()->GetProgressWidth(), 512);
     EXPECT_EQ(Message(), "recording done");
     EXPECT_EQ(MessageColour(), "32,200,32,240");
+
+    // A stopped recording says so in red across the panel until the next
+    // recording or "1. Load".
+    const auto recordInfo = Get<Label>(video, "laRecInfo")->GetTextNode();
+    const std::string level = recordInfo->Text();
+    const std::string white = C(recordInfo->Color());
+    for (const bool byLoad : {false, true}) {
+        SCOPED_TRACE(byLoad ? "until loaded" : "until recorded");
+        gui->ShowRecordProgress(130.0f, 3.0f);
+        const std::string failure = "Fehler beim Schreiben von frames/10090.bmp: Input/output error";
+        gui->OnRecordingFailed(failure);
+        EXPECT_FALSE(progress->IsVisible());
+        EXPECT_EQ(recordInfo->Text(), "recording stopped at 10090.bmp: Input/output error");
+        EXPECT_EQ(C(recordInfo->Color()), "200,32,32,240");
+        EXPECT_EQ(Message(), failure);
+        Advance(7000);
+        gui->UpdateValues();
+        EXPECT_FALSE(gui->GetMessageLine()->IsVisible());
+        EXPECT_EQ(recordInfo->Text(), "recording stopped at 10090.bmp: Input/output error");
+        if (byLoad) {
+            gui->LoadWaveFile();
+        } else {
+            gui->ShowRecordProgress(130.0f, 0.0f);
+        }
+        EXPECT_EQ(recordInfo->Text(), level);
+        EXPECT_EQ(C(recordInfo->Color()), white);
+    }
 
     // With the information panel shown the video panel stacks above it.
     Get<Checkbox>(gui->GetMainFrame(), "opInfo")->SetCheckedValidated(true);
@@ -640,6 +691,7 @@ TEST_F(GuiGl, HandlersWithoutControlsPickTheDotLineOrMoveTheBackgroundPictureAnd
         std::string logged;  // empty: none of the refusals
     } cases[] = {
         {Handlers::ShowDotInfo(), "5", 5, unmoved, ""},
+        {Handlers::ShowDotInfo(), "1", 1, unmoved, ""},
         {Handlers::ShowDotInfo(), " 46 ", 46, unmoved, ""},
         {Handlers::ShowDotInfo(), "47", 46, unmoved, refused},
         {Handlers::ShowDotInfo(), "0", 46, unmoved, refused},
@@ -786,4 +838,7 @@ TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {
     EXPECT_GT(RedPixels(141, 199, y0, y1), 20) << "over the added box";
     EXPECT_GT(RedPixels(205, videoLeft, y0, y1), 20) << "over the style editor";
     EXPECT_GT(RedPixels(styleRight + 2, videoRight - 2, y0, y1), 20) << "over the video panel";
+    // On a dark backing of its own: nothing of the panels below shows
+    // through between the letters.
+    EXPECT_LT(MostGreen(static_cast<int>(line->Position().X()), 800, y0, y1), 60);
 }

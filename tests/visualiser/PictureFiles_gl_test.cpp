@@ -81,8 +81,10 @@ protected:
     }
 
     // "Screenshot"; the video panel, hidden for the picture, comes back.
+    // Taken once the picture below the panel is still: after a recording
+    // it comes to rest in the silence.
     void Screenshot(const std::function<bool()>& done) {
-        const Rgb panel = VideoArea();
+        const Rgb panel = Settled([&] { return VideoArea(); });
         const auto back = [&] { return VideoArea().Distance(panel) < 6.0; };
         ClickAt(ScreenshotButton(), back);
         ASSERT_TRUE(WaitFor(done, 20s)) << Out();
@@ -196,9 +198,13 @@ TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
 
         std::vector<bool> red = RedText();
         ASSERT_NO_FATAL_FAILURE(Record());
-        EXPECT_TRUE(Logged("Fehler beim Schreiben von " + frames.string() + "/10000.bmp: " + c.reason)) << Out();
+        const std::string failure = "Fehler beim Schreiben von " + frames.string() + "/10000.bmp: " + c.reason;
+        EXPECT_TRUE(Logged(failure)) << Out();
         EXPECT_TRUE(NewRedMessage(red)) << "red message of the frame";
-        ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 20s)) << Out();
+        ASSERT_TRUE(WaitFor([&] { return Out().find("recording... stopped: " + failure + "\n") != std::string::npos; },
+                            20s))
+            << Out();
+        EXPECT_EQ(Out().find("recording... done"), std::string::npos);
         ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());
 
         if (c.readOnly) fs::permissions(run, fs::perms::owner_write, fs::perm_options::remove);

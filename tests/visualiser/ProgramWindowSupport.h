@@ -74,6 +74,11 @@ struct Rgb {
 constexpr int StyleItemX = 20;
 constexpr int StyleItemY[] = {33, 52, 71, 90};
 constexpr int VideoSwitchX = 40, VideoSwitchY = 407;
+// "Plane" under "Objects", and in the style editor it opens (from x 141)
+// the style's name and "Save New".
+constexpr int PlaneX = 20, PlaneY = 330;
+constexpr int NameX = 270, NameY = 13;
+constexpr int SaveNewX = 362, ButtonY = 585;
 // The label editor's OK.
 constexpr int LabelsOkX = 438, LabelsOkY = 189;
 
@@ -261,6 +266,14 @@ protected:
         ASSERT_TRUE(WaitFor(ready, 20s)) << "nothing to click at " << x << ", " << y;
         Xdo("click 1");
     }
+    // A field's old text out, ours in. The click puts the cursor under the
+    // mouse, and the fields know no End key.
+    void Retype(int x, int y, const std::string& text) {
+        ClickAt(x, y, AnyTime);
+        Xdo("key --repeat 40 --delay 5 Delete");
+        Xdo("key --repeat 40 --delay 5 BackSpace");
+        Xdo("type --delay 20 '" + text + "'");
+    }
     // The mean colour of a part of the window as it is shown now.
     Rgb Mean(int x, int y, int w, int h) {
         XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
@@ -281,6 +294,18 @@ protected:
         mean.g /= n;
         mean.b /= n;
         return mean;
+    }
+    // A look of the window once it has stopped changing (a picture that
+    // fades or swings into its rest), at most 30 s later.
+    Rgb Settled(const std::function<Rgb()>& look) {
+        Rgb now = look();
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(300ms);
+            const Rgb next = look();
+            if (next.Distance(now) < 0.5) return next;
+            now = next;
+        }
+        return now;
     }
     // The pixels of a part of the window, as 0xRRGGBB.
     std::vector<unsigned long> Grab(int x, int y, int w, int h) {

@@ -10,13 +10,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Common/Helper.h"
+#include "Common/Point2D.h"
+#include "Common/Point3D.h"
 #include "Common/Vector3.h"
+#include "GameEngine2D/Animation/CustomAnimation.h"
 #include "GameEngine2D/GameEngine.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data.h"
@@ -26,7 +31,14 @@
 #include "visualiser/Data/StyleData.h"
 #include "visualiser/Data/StyleManager.h"
 #include "visualiser/Data/WaveFixtures.h"
+#include "visualiser/GUI.h"
+#include "visualiser/GuiStyle.h"
+#include "visualiser/Data/DataLabels.h"
+#include "visualiser/Data/LabelStyle.h"
 #include "visualiser/Program.h"
+#include "visualiser/System/PhyMass.h"
+#include "visualiser/System/PhyWorld.h"
+#include "visualiser/Visuals/FBdPlane.h"
 
 namespace fs = std::filesystem;
 using SzeneTest::Text;
@@ -276,7 +288,9 @@ std::string TrailStyle() {
     return text + "\r\n";
 }
 
-class CleanStart : public SzeneTest::Fixture {
+// The live frames before the recording: an even and an odd number, so that
+// the recording starts on either of the smear's two targets.
+class CleanStart : public SzeneTest::Fixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
@@ -295,8 +309,8 @@ protected:
         std::vector<std::vector<uint8_t>> frames;
     };
 
-    // Records the second of silence after 20 frames of real time; with loud,
-    // each of them feeds a block of loud noise to the analysis. The clock
+    // Records the second of silence after the live frames; with loud, each
+    // of them feeds a block of loud noise to the analysis. The clock
     // advances 17 ms a frame, so that both runs reach the recording alike.
     Recording Record(const std::string& name, bool loud) {
         const fs::path frames = dir.Path() / name;
@@ -328,7 +342,7 @@ protected:
                 toggled,
                 [&] {
                     if (loud) szene->GetDataProcessor()->Process(noise);
-                    if (++liveFrames < 20) return false;
+                    if (++liveFrames < GetParam()) return false;
                     const auto& memory = Data::Get().GetDataMemory().GetMemory();
                     run.livePeak = *std::max_element(memory.begin(), memory.end());
                     return true;
@@ -349,7 +363,7 @@ protected:
     }
 };
 
-TEST_F(CleanStart, NothingOfTheLivePictureReachesTheRecording) {
+TEST_P(CleanStart, NothingOfTheLivePictureReachesTheRecording) {
     const Recording quiet = Record("quiet", false);
     const Recording loud = Record("loud", true);
     ASSERT_EQ(quiet.livePeak, 0.0f);
@@ -368,6 +382,236 @@ TEST_F(CleanStart, NothingOfTheLivePictureReachesTheRecording) {
         if (++differing <= 5) ADD_FAILURE() << "frame " << i << " still shows the live picture";
     }
     EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveFrames, CleanStart, ::testing::Values(20, 21));
+
+// ---------------------------------------------------------------------------
+// A song gives the same frames whenever it is recorded: after loud live sound
+// or after silence, at either phase of the live clock and the smear, and
+// however long the program has run.
+
+class SameFrames : public SzeneTest::Fixture {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(g_nullOutput);
+        SzeneTest::Fixture::SetUp();
+        // The rope starter first, so that it is shown from the start, and
+        // calm after it for a style label to change to.
+        fs::copy_file(dir.Path() / "styles" / "calm.txt", dir.Path() / "zcalm.txt");
+        for (const auto& style : fs::directory_iterator(dir.Path() / "styles")) {
+            if (style.path().filename() != "rope.txt") fs::remove(style.path());
+        }
+        fs::rename(dir.Path() / "zcalm.txt", dir.Path() / "styles" / "zcalm.txt");
+        // A second and a half of a chord at a third of full scale, from the
+        // song's start: the gain it is analysed with shows in every frame.
+        std::vector<int16_t> samples(static_cast<size_t>(1.5 * 22050));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = static_cast<double>(i) / 22050.0;
+            double v = 0.0;
+            for (double hz : {330.0, 990.0, 2600.0}) v += std::sin(2.0 * M_PI * hz * t);
+            samples[i] = static_cast<int16_t>(std::lround(v / 3.0 * 11000.0));
+        }
+        TestSupport::WriteBytes(dir.File("song.wav"), WaveFixtures::Wave(1, 22050, 16, WaveFixtures::Bytes16(samples)));
+        uint32_t state = 4242;
+        for (uint8_t& sample : noise) {
+            state = state * 1664525u + 1013904223u;
+            sample = static_cast<uint8_t>(state >> 24);
+        }
+    }
+
+    void WriteRunSettings(const fs::path& frames) {
+        fs::create_directories(frames);
+        WriteSettings("[Vistrel]\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
+                      "SaveVideoFramesTo = " +
+                      frames.string() + "\r\n");
+    }
+    static std::vector<std::vector<uint8_t>> ReadFrames(const fs::path& folder, size_t from, size_t to) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::vector<uint8_t>> pictures;
+        for (size_t i = from; i < std::min(to, names.size()); ++i) pictures.push_back(ReadBmp(folder / names[i]));
+        return pictures;
+    }
+    static size_t CountFiles(const fs::path& folder) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+    // The numbers of the frames that differ, at most a few named.
+    static void ExpectSameFrames(const std::vector<std::vector<uint8_t>>& a,
+                                 const std::vector<std::vector<uint8_t>>& b, const std::string& what) {
+        ASSERT_GE(a.size(), 40u) << what;
+        ASSERT_EQ(a.size(), b.size()) << what;
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            if (++differing <= 3) ADD_FAILURE() << what << ": frame " << i << " differs";
+        }
+        EXPECT_EQ(differing, 0u) << what;
+    }
+
+    std::vector<uint8_t> noise = std::vector<uint8_t>(Vistrel::RecordSession::BlockSize);
+    const std::vector<uint8_t> silence = std::vector<uint8_t>(Vistrel::RecordSession::BlockSize, 128);
+};
+
+// One program run: a second of loud live sound, the song recorded, eight
+// seconds of live silence (the automatic gain climbs, the rope comes to
+// rest), the song recorded again, starting on the other frame parity and
+// the other phase of the live clock, while the rope, chosen again, still
+// fades in from calm. A style label fades from the rope to calm from the
+// run's start; afterwards the rope the panel shows is back.
+TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
+    const fs::path frames = dir.Path() / "frames";
+    WriteRunSettings(frames);
+    enum class Phase { LoudLive, FirstRecording, SilentLive, SecondRecording };
+    Phase phase = Phase::LoudLive;
+    int frame = 0;
+    int phaseFrames = 0;
+    int firstParity = -1;
+    size_t firstCount = 0;
+    // What each recording would have taken over from the live picture.
+    struct Live {
+        float gain = 0.0f;
+        float ropeBend = 0.0f;
+        // Milliseconds from the last clock tick to the last frame.
+        uint32_t tickGap = 0;
+    } beforeFirst, beforeSecond;
+    const auto live = [&] {
+        Live now;
+        now.gain = szene->GetDataProcessor()->GetGain();
+        now.tickGap = szene->GetClock()->Elapsed() - szene->GetLastTick();
+        for (const auto& mass : *szene->GetVisual()->GetPhyWorld()->GetMasses()) {
+            const Common::Point3D p = mass->Position();
+            const Common::Point2D home = mass->GetHome();
+            now.ropeBend = std::max(now.ropeBend, std::hypot(p.X() - home.x, p.Y() - home.y));
+        }
+        return now;
+    };
+    // The style applied, and whether it is the one the panel's editor holds.
+    const auto Shown = [&] {
+        const auto current = Data::Get().GetStyleManager()->GetCurrentStyle();
+        const bool panels = current == szene->GetGui()->GetStyleFrame()->GetStyle();
+        return current->GetName() + (panels ? " of the panel" : " of its own");
+    };
+    std::vector<std::string> shownAfter;
+    bool labelStyleShown = false;
+    uint32_t ticks = 1000;
+    bool finished = false;
+    const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
+        StartEngine(startup.resolution, startup.maxTextureSize);
+        engine->SetTickSource([&ticks] { return ticks; });
+        szene = Vistrel::Szene::Create(engine.get(), config);
+        finished = RunUntil(
+            [&] {
+                ++frame;
+                ticks += 17;
+                if (!szene->IsStarted()) return false;
+                switch (phase) {
+                    case Phase::LoudLive:
+                        szene->GetDataProcessor()->Process(noise);
+                        if (++phaseFrames < 60) return false;
+                        Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
+                        {
+                            const auto label = Data::Get().GetDataLabels()->AddStyleLabel("zcalm");
+                            label->SetFadeInData(Common::Vector3(-0.5f, 1.0f, 0.0f));
+                            label->SetFadeOutData(Common::Vector3(1.5f, 0.0f, 0.0f));
+                        }
+                        beforeFirst = live();
+                        firstParity = frame % 2;
+                        szene->ToggleRecording();
+                        phase = Phase::FirstRecording;
+                        return false;
+                    case Phase::FirstRecording:
+                        if (Data::Get().GetStyleManager()->GetCurrentStyle()->GetName() == "zcalm") {
+                            labelStyleShown = true;
+                        }
+                        if (szene->IsRecording()) return false;
+                        shownAfter.push_back(Shown());
+                        firstCount = CountFiles(frames);
+                        phase = Phase::SilentLive;
+                        phaseFrames = 0;
+                        return false;
+                    case Phase::SilentLive:
+                        szene->GetDataProcessor()->Process(silence);
+                        // Now and then a frame long enough for two ticks in
+                        // a row: the clock's ticks move against the frames.
+                        if (phaseFrames % 51 == 50) ticks += 17;
+                        if (++phaseFrames < 480 || frame % 2 == firstParity ||
+                            live().tickGap == beforeFirst.tickGap) {
+                            return false;
+                        }
+                        beforeSecond = live();
+                        {
+                            // The rope chosen again, fading in from calm:
+                            // the recording starts with the rope itself.
+                            auto& manager = *Data::Get().GetStyleManager();
+                            manager.SetStyle("zcalm", 0.0f);
+                            manager.SetStyleData(szene->GetGui()->GetStyleFrame()->GetStyle(), 2.0f);
+                        }
+                        szene->ToggleRecording();
+                        phase = Phase::SecondRecording;
+                        return false;
+                    case Phase::SecondRecording:
+                        if (szene->IsRecording()) return false;
+                        shownAfter.push_back(Shown());
+                        return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(240));
+        engine->Close();
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(finished) << "both recordings ran to their end";
+    // The live picture differed as it should before each recording.
+    EXPECT_GT(beforeFirst.ropeBend, 2.0f) << "the loud sound swung the rope";
+    EXPECT_LT(beforeSecond.ropeBend, beforeFirst.ropeBend / 2.0f) << "the rope came to rest";
+    EXPECT_GT(beforeSecond.gain, beforeFirst.gain + 0.3f) << "the automatic gain climbed in the silence";
+    EXPECT_NE(beforeSecond.tickGap, beforeFirst.tickGap);
+    EXPECT_EQ(shownAfter, (std::vector<std::string>{"rope of the panel", "rope of the panel"}));
+    EXPECT_TRUE(labelStyleShown) << "the label changed the style";
+
+    ExpectSameFrames(ReadFrames(frames, 0, firstCount), ReadFrames(frames, firstCount, 2 * firstCount + 1),
+                     "the second recording");
+}
+
+// The engine's clock at 65 s, 5 hours and 7 days after start: the frames
+// are the same and each recording ends.
+TEST_F(SameFrames, RecordingsAtAnyUptimeGiveTheSameFramesAndEnd) {
+    std::vector<std::vector<std::vector<uint8_t>>> runs;
+    for (const uint32_t start : {65'000u, 5u * 3'600'000u, 7u * 86'400'000u}) {
+        SCOPED_TRACE(start);
+        const fs::path frames = dir.Path() / ("frames" + std::to_string(start));
+        WriteRunSettings(frames);
+        uint32_t ticks = start;
+        int frameCount = 0;
+        bool toggled = false;
+        bool recorded = false;
+        ran = false;
+        const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
+            StartEngine(startup.resolution, startup.maxTextureSize);
+            engine->SetTickSource([&ticks] { return ticks; });
+            szene = Vistrel::Szene::Create(engine.get(), config);
+            recorded = RecordWhenReady([&] { Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav")); },
+                                       toggled, {},
+                                       [&] {
+                                           ticks += 17;
+                                           // A recording whose clock stands still would never end.
+                                           if (++frameCount > 1000) engine->Stop();
+                                       });
+            engine->Close();
+        });
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(toggled);
+        EXPECT_TRUE(recorded) << "the recording did not end by itself";
+        szene.reset();
+        engine.reset();
+        Data::Reset();
+        runs.push_back(ReadFrames(frames, 0, 1000));
+    }
+    ExpectSameFrames(runs[0], runs[1], "5 hours");
+    ExpectSameFrames(runs[0], runs[2], "7 days");
 }
 
 }  // namespace

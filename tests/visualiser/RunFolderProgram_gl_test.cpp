@@ -2,8 +2,11 @@
 // with the settings.txt written there and nothing made by hand, driven from
 // outside the process through its window.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,7 +93,9 @@ TEST_F(PreparedFolder, TheFirstRecordingNeedsNoSetUp) {
     EXPECT_EQ(bare.size(), distinct.size()) << out;
 }
 
-TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreRead) {
+// The advice works: "Plane" opens the editor on a new style, which "Save
+// New" saves under the name typed.
+TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreReadAndSaveNewMakesOne) {
     for (const auto& style : fs::directory_iterator(run / "styles")) fs::remove(style.path());
     StartOnItsSettings();
     const std::string message = "Warning| No style found in styles/ (" + (run / "styles").string() +
@@ -113,6 +118,100 @@ TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreRead) {
         return n;
     };
     EXPECT_TRUE(WaitFor([&] { return reds() > 100; }, 20s)) << reds();
+
+    MouseAt(PlaneX, PlaneY);
+    const Rgb shown = DrawnPanelStrip();
+    const auto editor = [&] { return Mean(150, 30, 330, 540); };
+    const Rgb editorBefore = editor();
+    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    Retype(NameX, NameY, "mine");
+    const auto firstStyle = [&] { return Mean(StyleItemX - 12, StyleItemY[0] - 6, 40, 12); };
+    const Rgb noStyle = firstStyle();
+    ClickAt(SaveNewX, ButtonY, AnyTime);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(run / "styles" / "mine.txt"); }, 20s)) << Out();
+    EXPECT_TRUE(WaitFor([&] { return firstStyle().Distance(noStyle) > 30.0; }, 20s)) << "listed";
+}
+
+// A recording whose style labels changed the picture ends on the style the
+// panel shows; a recording that fails says so on the panel until the next
+// song is loaded, and leaves no label over the live picture.
+TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeavesNothing) {
+    TestSupport::WriteBytes((run / "song.wav").string(),
+                            AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
+    // calm from 0.3 s on, and a yellow title over the whole run.
+    TestSupport::WriteBytes(
+        (run / "settingsSession.txt").string(),
+        "[RecordSession]\r\nwaveFile = song.wav\r\n\r\n"
+        "[Label_0]\r\nLabelType = 2\r\nPosition = 0;0;0\r\nFadeInData = 0.3;0;0\r\nFadeOutData = 1;0;0\r\n"
+        "Stylename = calm\r\n\r\n"
+        "[Label_1]\r\nLabelType = 0\r\nPosition = 300;100;0\r\nFadeInData = -0.5;0;0\r\nFadeOutData = 1;0.5;0\r\n"
+        "Font = Vera.ttf\r\nFontsize = 60\r\nText = XXXX\r\nColor = 1;1;0\r\n");
+    StartOnItsSettings();
+
+    // The rope chosen, and its picture once its fade is over. Without
+    // capture the picture is still.
+    constexpr int RopeY = 109, CalmY = 52;
+    const auto picture = [&] { return Mean(200, 230, 500, 80); };
+    const auto settled = [&] { return Settled(picture); };
+    MouseAt(StyleItemX, RopeY);
+    const Rgb panelShown = DrawnPanelStrip();
+    const Rgb aurora = settled();
+    ClickAt(StyleItemX, RopeY, AnyTime);
+    ASSERT_TRUE(WaitFor([&] { return picture().Distance(aurora) > 20.0; }, 20s)) << "the rope chosen";
+    MouseAt(width - 100, 300);
+    const Rgb rope = settled();
+
+    ShowVideoPanel();
+    ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmLabels());
+    ClickAt(RecordButton(), AnyTime);
+    ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
+    MouseAt(width - 100, 300);
+    EXPECT_LT(settled().Distance(rope), 3.0) << "the rope again";
+
+    // Frames of 320 x 200 are 192 kB: every file is limited below that.
+    rlimit limit{};
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
+    limit.rlim_cur = 150000;
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    const auto stopLine = [&] {
+        size_t red = 0;
+        for (const unsigned long p : Grab(width - 515, height - 22, 500, 16)) {
+            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
+        }
+        return red;
+    };
+    const auto yellow = [&] {
+        size_t n = 0;
+        for (const unsigned long p : Grab(300, 100, 200, 70)) {
+            n += (((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) < 90) ? 1 : 0;
+        }
+        return n;
+    };
+    ClickAt(RecordButton(), AnyTime);
+    const std::string stopped = "Info| recording... stopped: Fehler beim Schreiben von frames/";
+    ASSERT_TRUE(WaitFor([&] { return Out().find(stopped) != std::string::npos; }, 30s)) << Out();
+    const std::string out = Out();
+    const std::string line = out.substr(out.find(stopped), out.find('\n', out.find(stopped)) - out.find(stopped));
+    EXPECT_EQ(line.substr(line.size() - 20), ".bmp: File too large") << line;
+    EXPECT_EQ(Count(out, "recording... done"), 1u) << "a stop is no end";
+
+    // Long after the message line has gone, the panel still says why.
+    std::this_thread::sleep_for(7s);
+    EXPECT_GT(stopLine(), 100u) << "the record line in red";
+    EXPECT_EQ(yellow(), 0u) << "the title left behind";
+    MouseAt(width - 100, 300);
+    EXPECT_LT(settled().Distance(rope), 3.0) << "the rope again";
+    ClickAt(LoadButton(), AnyTime);
+    EXPECT_TRUE(WaitFor([&] { return stopLine() < 20; }, 20s)) << "the record line as before";
+
+    // calm, which the label chose, looks otherwise.
+    MouseAt(StyleItemX, CalmY);
+    ClickAt(StyleItemX, CalmY, [&] { return PanelStrip().Distance(panelShown) < 6.0; });
+    EXPECT_TRUE(WaitFor([&] { return picture().Distance(rope) > 20.0; }, 20s)) << "calm and the rope look alike";
+    ASSERT_NO_FATAL_FAILURE(Exit(panelShown));
 }
 
 // The driver's limit through the real program: a window taller than any

@@ -54,6 +54,9 @@ public:
     // duration in seconds; 0 or less, or NaN, applies at once and stops a
     // change still running on each styleable. Texts are always set at once.
     virtual void SetStyleData(StyleDataPtr style, float duration);
+    // A new style named "empty" holding the values the objects had at start:
+    // something to edit and save when no style file exists.
+    virtual StyleDataPtr NewStyle() const { return template_->Clone(); }
     // A copy of the list, in load order, then in the order added.
     virtual std::vector<StyleDataPtr> GetStyles() const { return styles_; }
 

@@ -13,7 +13,7 @@ VISTREL_PACKAGES=(
 VISTREL_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth pulseaudio pulseaudio-utils xdotool
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev sox
 )
 
 vistrel_install() {

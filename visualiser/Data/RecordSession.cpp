@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cerrno>
 #include <system_error>
 
@@ -42,7 +44,35 @@ std::string WhyNotWritable(const std::string& folder) {
     }
 }
 
+// A file name as a shell word: as it is when it is safe so, else in single
+// quotes that keep every character; a leading "-" would read as an option.
+std::string ShellWord(std::string text) {
+    if (!text.empty() && text.front() == '-') text = "./" + text;
+    const auto safe = [](unsigned char c) {
+        return std::isalnum(c) != 0 || std::string_view("_./+-,:@%=").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), safe);
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
 }  // namespace
+
+std::string RecordSession::MonoAdvice(const std::string& path) {
+    std::string mono = path;
+    const size_t dot = mono.rfind('.');
+    if (dot != std::string::npos && mono.find('/', dot) == std::string::npos) mono.erase(dot);
+    mono += "-mono.wav";
+    return ": only mono WAV is read; make one with: sox " + ShellWord(path) + " -b 16 -c 1 " + ShellWord(mono);
+}
 
 RecordSession::RecordSession(Hooks hooks) : hooks_(std::move(hooks)) { Load(); }
 
@@ -100,7 +130,7 @@ void RecordSession::SetWaveFile(const std::string& path) {
 
     auto reader = std::make_shared<VideoRecWaveFile>(path);
     if (reader->GetChannels() != 1) {
-        throw Common::Error("Wave file " + path + " is not Mono");
+        throw Common::Error("Wave file " + path + " is not Mono" + MonoAdvice(path));
     }
     // The wave view needs one sample per column at least.
     if (reader->GetSampleCount() < MinSampleCount) {

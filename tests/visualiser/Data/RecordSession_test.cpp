@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,7 +186,7 @@ TEST_F(RecordSessionTest, WaveFileNeedsAFramesFolderAndAMonoFile) {
         {"", mono, "invalid Path: SaveVideoFramesTo in settings.txt is empty"},
         {folder + "/nope", mono, "invalid Path: " + folder + "/nope"},
         {dir.File("mono.wav"), mono, "invalid Path: " + dir.File("mono.wav")},
-        {folder, stereo, "Wave file " + stereo + " is not Mono"},
+        {folder, stereo, "Wave file " + stereo + " is not Mono" + RecordSession::MonoAdvice(stereo)},
         {folder, wide, "no 8 or 16 Bit Wave-File"},
         {folder, broken, "'" + broken + "' is no valid Wave-File"},
         {folder, missing, "Datei " + missing + " ist nicht vorhanden"},
@@ -200,6 +201,46 @@ TEST_F(RecordSessionTest, WaveFileNeedsAFramesFolderAndAMonoFile) {
         EXPECT_EQ(session.GetSongLength(), 0.0f) << c.error;
         EXPECT_EQ(session.GetWaveFile(), c.path);
     }
+}
+
+// Most songs are stereo: the refusal says what is read and gives a command
+// that makes such a file, quoted for any name.
+TEST_F(RecordSessionTest, AStereoFileIsRefusedWithACommandThatMakesAMonoOne) {
+    const struct {
+        std::string path;
+        std::string advice;
+    } cases[] = {
+        {"song.wav", ": only mono WAV is read; make one with: sox song.wav -b 16 -c 1 song-mono.wav"},
+        {"it's here.WAV",
+         ": only mono WAV is read; make one with: sox 'it'\\''s here.WAV' -b 16 -c 1 'it'\\''s here-mono.wav'"},
+        {"music.d/song", ": only mono WAV is read; make one with: sox music.d/song -b 16 -c 1 music.d/song-mono.wav"},
+        {"-x.wav", ": only mono WAV is read; make one with: sox ./-x.wav -b 16 -c 1 ./-x-mono.wav"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordSession::MonoAdvice(c.path), c.advice) << c.path;
+
+    // Followed as written, the command gives a file the session takes.
+    if (std::system("command -v sox > /dev/null") != 0) {
+        if (TestSupport::UnderCi()) FAIL() << "sox is missing (tools/setup.sh)";
+        GTEST_SKIP() << "sox is missing";
+    }
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 44100; ++i) {
+        samples.push_back(static_cast<int16_t>(8000.0 * std::sin(i * 0.05)));
+        samples.push_back(static_cast<int16_t>(-3000.0 * std::sin(i * 0.01)));
+    }
+    fs::create_directory(dir.Path() / "it's here");
+    const std::string stereo = "it's here/my song.wav";
+    WriteFile(stereo, Wave(2, 44100, 16, Bytes16(samples)));
+    RecordSession session(MakeHooks());
+    const std::string error = ErrorOf([&] { session.SetWaveFile(stereo); });
+    const size_t at = error.find("make one with: ");
+    ASSERT_NE(at, std::string::npos) << error;
+    const std::string command = error.substr(at + 15);
+    ASSERT_EQ(std::system((command + " 2> /dev/null").c_str()), 0) << command;
+    session.SetWaveFile("it's here/my song-mono.wav");
+    ASSERT_NE(session.GetWaveReader(), nullptr);
+    EXPECT_EQ(session.GetWaveReader()->GetChannels(), 1);
+    EXPECT_NEAR(session.GetSongLength(), 1.0f, 0.001f);
 }
 
 TEST_F(RecordSessionTest, AFramesFolderThatCannotBeWrittenIsRefusedWithTheReason) {

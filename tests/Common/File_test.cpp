@@ -1,8 +1,12 @@
 #include "Common/FileSystem/File.h"
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +16,20 @@
 #include "support/TestSupport.h"
 
 using Common::File;
+
+// Set: this program's renameat2 answers as on a file system without it, so
+// that the writer's fallback runs; else the call goes on to the kernel.
+bool g_noRenameat2 = false;
+int g_renameat2Calls = 0;
+
+extern "C" int renameat2(int oldDir, const char* oldPath, int newDir, const char* newPath, unsigned int flags) noexcept {
+    ++g_renameat2Calls;
+    if (g_noRenameat2) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+}
 
 namespace {
 
@@ -168,41 +186,51 @@ TEST(File, ReplacedFilesKeepTheirModeAndLinksStay) {
     EXPECT_TRUE(fs::is_symlink(dir.File("loop-a")));
 }
 
+// Moved in with renameat2, or, on file systems without it, through a hard
+// link, which refuses a taken name just as well.
 TEST(File, WriteNewFileNeverReplacesAndNamesTheReason) {
-    namespace fs = std::filesystem;
-    TestSupport::TempDir dir;
-    const std::string fresh = dir.File("new.bmp");
-    File::WriteNewFile(fresh, "\0picture"s);
-    EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
+    for (const bool withoutRenameat2 : {false, true}) {
+        SCOPED_TRACE(withoutRenameat2 ? "through a hard link" : "through renameat2");
+        g_noRenameat2 = withoutRenameat2;
+        g_renameat2Calls = 0;
+        namespace fs = std::filesystem;
+        TestSupport::TempDir dir;
+        const std::string fresh = dir.File("new.bmp");
+        File::WriteNewFile(fresh, "\0picture"s);
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
+        EXPECT_EQ(File::ListFiles(dir.Path().string()), Lines{"new.bmp"}) << "nothing else beside it";
 
-    TestSupport::WriteBytes(dir.File("old.bmp"), "old");
-    fs::create_directory(dir.File("folder.bmp"));
-    fs::create_symlink("old.bmp", dir.File("link.bmp"));
-    fs::create_symlink("missing.bmp", dir.File("dangling.bmp"));
-    const Lines before = File::ListFiles(dir.Path().string());
-    const struct {
-        std::string name;
-        std::string failure;
-        std::string message;
-    } cases[] = {
-        {"new.bmp", "", "Can't write file " + fresh + ": File exists"},
-        {"old.bmp", "", "Can't write file " + dir.File("old.bmp") + ": File exists"},
-        {"folder.bmp", "", "Can't write file " + dir.File("folder.bmp") + ": File exists"},
-        {"link.bmp", "", "Can't write file " + dir.File("link.bmp") + ": File exists"},
-        {"dangling.bmp", "", "Can't write file " + dir.File("dangling.bmp") + ": File exists"},
-        {"none/x.bmp", "Fehler beim Schreiben von x", "Fehler beim Schreiben von x: No such file or directory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ErrorOf([&] { File::WriteNewFile(dir.File(c.name), "new", false, c.failure); }), c.message);
+        TestSupport::WriteBytes(dir.File("old.bmp"), "old");
+        fs::create_directory(dir.File("folder.bmp"));
+        fs::create_symlink("old.bmp", dir.File("link.bmp"));
+        fs::create_symlink("missing.bmp", dir.File("dangling.bmp"));
+        const Lines before = File::ListFiles(dir.Path().string());
+        const struct {
+            std::string name;
+            std::string failure;
+            std::string message;
+        } cases[] = {
+            {"new.bmp", "", "Can't write file " + fresh + ": File exists"},
+            {"old.bmp", "", "Can't write file " + dir.File("old.bmp") + ": File exists"},
+            {"folder.bmp", "", "Can't write file " + dir.File("folder.bmp") + ": File exists"},
+            {"link.bmp", "", "Can't write file " + dir.File("link.bmp") + ": File exists"},
+            {"dangling.bmp", "", "Can't write file " + dir.File("dangling.bmp") + ": File exists"},
+            {"none/x.bmp", "Fehler beim Schreiben von x", "Fehler beim Schreiben von x: No such file or directory"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(ErrorOf([&] { File::WriteNewFile(dir.File(c.name), "new", false, c.failure); }), c.message);
+        }
+        // Everything as it was, and no temporary file left beside it.
+        EXPECT_EQ(File::ListFiles(dir.Path().string()), before);
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File("old.bmp"))), "old");
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
+        EXPECT_EQ(fs::read_symlink(dir.File("dangling.bmp")), "missing.bmp");
+        EXPECT_FALSE(fs::exists(dir.File("missing.bmp")));
+        EXPECT_TRUE(fs::is_empty(dir.File("folder.bmp")));
+        EXPECT_GT(g_renameat2Calls, 0);
     }
-    // Everything as it was, and no temporary file left beside it.
-    EXPECT_EQ(File::ListFiles(dir.Path().string()), before);
-    EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File("old.bmp"))), "old");
-    EXPECT_EQ(AsText(TestSupport::ReadBytes(fresh)), "\0picture"s);
-    EXPECT_EQ(fs::read_symlink(dir.File("dangling.bmp")), "missing.bmp");
-    EXPECT_FALSE(fs::exists(dir.File("missing.bmp")));
-    EXPECT_TRUE(fs::is_empty(dir.File("folder.bmp")));
+    g_noRenameat2 = false;
 }
 
 TEST(File, WriteNewFileThatFailsPartWayLeavesNothing) {

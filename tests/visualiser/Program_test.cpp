@@ -136,8 +136,9 @@ TEST_F(ProgramTest, SizesThatAreNotTwoPositiveWholeNumbersEndStartUpNamingTheSet
         std::string limit;
     };
     std::vector<Case> cases;
-    for (const std::string value : {"abc", "1920", "-5;-5", "0;0", "900.5;600", "900;600.0000001", "nan;nan",
-                                     "inf;600", "1e3;600", "0x400;300", "900;600;1", "", "99999999999999999999;1"}) {
+    for (const std::string value : {"abc", "1920", "-5;-5", "0;0", "900;0", "0;600", "900.5;600", "900;600.0000001",
+                                     "nan;nan", "inf;600", "1e3;600", "0x400;300", "900;600;1", "",
+                                     "99999999999999999999;1"}) {
         cases.push_back({"Vistrel", "resolution", value, "16383;32767"});
         cases.push_back({"Record", "VideoResolution", value, "32767;32767"});
     }

@@ -70,12 +70,7 @@ constexpr int LinesX = 620, LinesY = 28;
 
 TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
     Start("", true);  // OpenAL on its usual back end: the program captures
-    MouseAt(PlaneX, PlaneY);
-    const Rgb shown = DrawnPanelStrip();
-    const auto editor = [&] { return Mean(150, 30, 330, 540); };
-    const Rgb editorBefore = editor();
-    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
 
     const auto modifiers = [&] { return Mean(500, 0, 290, 140); };
     const Rgb modifiersBefore = modifiers();

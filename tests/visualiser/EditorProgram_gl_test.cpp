@@ -65,13 +65,7 @@ double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned l
 
 TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
     Start();
-    MouseAt(PlaneX, PlaneY);
-    const Rgb shown = DrawnPanelStrip();
-    // The editor's area, once the frame with the editor is drawn.
-    const auto editor = [&] { return Mean(150, 30, 330, 540); };
-    const Rgb editorBefore = editor();
-    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
     ASSERT_TRUE(Logged("OnVisualSelected End"));
 
     // A bigger plane changes the picture right of the editor; without sound
@@ -114,12 +108,7 @@ TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
 
 TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
     Start();
-    MouseAt(PlaneX, PlaneY);
-    const Rgb shown = DrawnPanelStrip();
-    const auto editor = [&] { return Mean(150, 30, 330, 540); };
-    const Rgb editorBefore = editor();
-    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
 
     // The swatch shows the current entry: aurora's first source colour is
     // 0.02;0.05;0.12, its second 0.08;0.02;0.12.
@@ -144,12 +133,7 @@ TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
 
 TEST_F(EditorProgram, ADotDraggedInThePickerMovesItsSavedPosition) {
     Start();
-    MouseAt(PlaneX, PlaneY);
-    const Rgb shown = DrawnPanelStrip();
-    const auto editor = [&] { return Mean(150, 30, 330, 540); };
-    const Rgb editorBefore = editor();
-    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
 
     const auto picker = [&] { return Mean(PickerX, PickerY, 300, 500); };
     const Rgb pickerBefore = picker();

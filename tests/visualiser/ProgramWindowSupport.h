@@ -266,6 +266,16 @@ protected:
         ASSERT_TRUE(WaitFor(ready, 20s)) << "nothing to click at " << x << ", " << y;
         Xdo("click 1");
     }
+    // "Plane" under "Objects", clicked in the left panel shown under the
+    // mouse: returns once the style editor is drawn.
+    void OpenPlaneEditor() {
+        MouseAt(PlaneX, PlaneY);
+        const Rgb shown = DrawnPanelStrip();
+        const auto editor = [&] { return Mean(150, 30, 330, 540); };
+        const Rgb editorBefore = editor();
+        ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
+        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    }
     // A field's old text out, ours in. The click puts the cursor under the
     // mouse, and the fields know no End key.
     void Retype(int x, int y, const std::string& text) {
@@ -296,13 +306,15 @@ protected:
         return mean;
     }
     // A look of the window once it has stopped changing (a picture that
-    // fades or swings into its rest), at most 30 s later.
+    // fades or swings into its rest): alike over two steps of 300 ms, at
+    // most 30 s later.
     Rgb Settled(const std::function<Rgb()>& look) {
         Rgb now = look();
-        for (int i = 0; i < 100; ++i) {
+        int still = 0;
+        for (int i = 0; i < 100 && still < 2; ++i) {
             std::this_thread::sleep_for(300ms);
             const Rgb next = look();
-            if (next.Distance(now) < 0.5) return next;
+            still = next.Distance(now) < 0.5 ? still + 1 : 0;
             now = next;
         }
         return now;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -288,14 +289,101 @@ std::string TrailStyle() {
     return text + "\r\n";
 }
 
-// The live frames before the recording: an even and an odd number, so that
-// the recording starts on either of the smear's two targets.
-class CleanStart : public SzeneTest::Fixture, public ::testing::WithParamInterface<int> {
+// A block of loud white noise, the same for a seed.
+std::vector<uint8_t> Noise(uint32_t seed) {
+    std::vector<uint8_t> noise(Vistrel::RecordSession::BlockSize);
+    for (uint8_t& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<uint8_t>(seed >> 24);
+    }
+    return noise;
+}
+
+// Recordings at 160 x 120 in a 320 x 240 window, with a clock the test sets:
+// 17 ms a frame.
+class Recordings : public SzeneTest::Fixture {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         ASSERT_TRUE(g_nullOutput);
         SzeneTest::Fixture::SetUp();
+    }
+
+    void WriteRunSettings(const fs::path& frames) {
+        fs::create_directories(frames);
+        WriteSettings("[Vistrel]\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
+                      "SaveVideoFramesTo = " +
+                      frames.string() + "\r\n");
+    }
+    // A program run of its own that records song into frames as BMP, from the
+    // first frame on which live agrees, with the clock starting at start.
+    // Returns the frames saved, in order.
+    std::vector<std::vector<uint8_t>> RecordInOwnRun(const fs::path& frames, const std::string& song, uint32_t start,
+                                                     const std::function<bool()>& live) {
+        WriteRunSettings(frames);
+        uint32_t ticks = start;
+        int frameCount = 0;
+        bool toggled = false;
+        bool recorded = false;
+        ran = false;
+        const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
+            StartEngine(startup.resolution, startup.maxTextureSize);
+            engine->SetTickSource([&ticks] { return ticks; });
+            szene = Vistrel::Szene::Create(engine.get(), config);
+            recorded = RecordWhenReady(
+                [&] {
+                    Data::Get().GetRecordSession()->SetWaveFile(dir.File(song));
+                    engine->SetBmpCapture(true);
+                },
+                toggled, live,
+                [&] {
+                    ticks += 17;
+                    // A recording whose clock stands still would never end.
+                    if (++frameCount > 1000) engine->Stop();
+                });
+            engine->Close();
+        });
+        EXPECT_EQ(exitCode, 0) << frames;
+        EXPECT_TRUE(toggled) << frames;
+        EXPECT_TRUE(recorded) << frames << ": the recording did not run to its end";
+        szene.reset();
+        engine.reset();
+        Data::Reset();
+        return ReadFrames(frames, 0, SIZE_MAX);
+    }
+    static std::vector<std::vector<uint8_t>> ReadFrames(const fs::path& folder, size_t from, size_t to) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::vector<uint8_t>> pictures;
+        for (size_t i = from; i < std::min(to, names.size()); ++i) pictures.push_back(ReadBmp(folder / names[i]));
+        return pictures;
+    }
+    static size_t CountFiles(const fs::path& folder) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+    // Names the first frames that differ.
+    static void ExpectSameFrames(const std::vector<std::vector<uint8_t>>& a,
+                                 const std::vector<std::vector<uint8_t>>& b, const std::string& what,
+                                 size_t atLeast) {
+        ASSERT_GE(a.size(), atLeast) << what;
+        ASSERT_EQ(a.size(), b.size()) << what;
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            if (++differing <= 5) ADD_FAILURE() << what << ": frame " << i << " differs";
+        }
+        EXPECT_EQ(differing, 0u) << what;
+    }
+};
+
+// The live frames before the recording: an even and an odd number, so that
+// the recording starts on either of the smear's two targets.
+class CleanStart : public Recordings, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        Recordings::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         fs::remove_all(dir.Path() / "styles");
         fs::create_directories(dir.Path() / "styles");
         TestSupport::WriteBytes(dir.File("styles/trail.txt"), TrailStyle());
@@ -310,55 +398,18 @@ protected:
     };
 
     // Records the second of silence after the live frames; with loud, each
-    // of them feeds a block of loud noise to the analysis. The clock
-    // advances 17 ms a frame, so that both runs reach the recording alike.
+    // of them feeds a block of loud noise to the analysis.
     Recording Record(const std::string& name, bool loud) {
-        const fs::path frames = dir.Path() / name;
-        fs::create_directory(frames);
-        WriteSettings("[Vistrel]\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
-                      "SaveVideoFramesTo = " +
-                      frames.string() + "\r\n");
-        std::vector<uint8_t> noise(Vistrel::RecordSession::BlockSize);
-        uint32_t state = 777;
-        for (uint8_t& sample : noise) {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<uint8_t>(state >> 24);
-        }
+        const std::vector<uint8_t> noise = Noise(777);
         Recording run;
-        uint32_t ticks = 1000;
         int liveFrames = 0;
-        bool toggled = false;
-        bool recorded = false;
-        ran = false;
-        const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
-            StartEngine(startup.resolution, startup.maxTextureSize);
-            engine->SetTickSource([&ticks] { return ticks; });
-            szene = Vistrel::Szene::Create(engine.get(), config);
-            recorded = RecordWhenReady(
-                [&] {
-                    Data::Get().GetRecordSession()->SetWaveFile(dir.File("silence.wav"));
-                    engine->SetBmpCapture(true);
-                },
-                toggled,
-                [&] {
-                    if (loud) szene->GetDataProcessor()->Process(noise);
-                    if (++liveFrames < GetParam()) return false;
-                    const auto& memory = Data::Get().GetDataMemory().GetMemory();
-                    run.livePeak = *std::max_element(memory.begin(), memory.end());
-                    return true;
-                },
-                [&] { ticks += 17; });
-            engine->Close();
+        run.frames = RecordInOwnRun(dir.Path() / name, "silence.wav", 1000, [&] {
+            if (loud) szene->GetDataProcessor()->Process(noise);
+            if (++liveFrames < GetParam()) return false;
+            const auto& memory = Data::Get().GetDataMemory().GetMemory();
+            run.livePeak = *std::max_element(memory.begin(), memory.end());
+            return true;
         });
-        EXPECT_EQ(exitCode, 0) << name;
-        EXPECT_TRUE(recorded) << name << ": the recording did not run to its end";
-        szene.reset();
-        engine.reset();
-        Data::Reset();
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        for (const auto& file : names) run.frames.push_back(ReadBmp(frames / file));
         return run;
     }
 };
@@ -369,19 +420,13 @@ TEST_P(CleanStart, NothingOfTheLivePictureReachesTheRecording) {
     ASSERT_EQ(quiet.livePeak, 0.0f);
     ASSERT_GT(loud.livePeak, 0.9f) << "the live sound was not loud";
     ASSERT_GE(quiet.frames.size(), 29u);
-    ASSERT_EQ(loud.frames.size(), quiet.frames.size());
     // The visual shows in the frames: they are not one colour.
     const std::vector<uint8_t>& first = quiet.frames[0];
     bool varied = false;
     for (size_t i = 3; i < first.size(); ++i) varied = varied || first[i] != first[i % 3];
     EXPECT_TRUE(varied);
     // The silent song gives the same frames whatever was live before it.
-    size_t differing = 0;
-    for (size_t i = 0; i < quiet.frames.size(); ++i) {
-        if (loud.frames[i] == quiet.frames[i]) continue;
-        if (++differing <= 5) ADD_FAILURE() << "frame " << i << " still shows the live picture";
-    }
-    EXPECT_EQ(differing, 0u);
+    ExpectSameFrames(loud.frames, quiet.frames, "after loud sound", 29);
 }
 
 INSTANTIATE_TEST_SUITE_P(LiveFrames, CleanStart, ::testing::Values(20, 21));
@@ -391,12 +436,11 @@ INSTANTIATE_TEST_SUITE_P(LiveFrames, CleanStart, ::testing::Values(20, 21));
 // or after silence, at either phase of the live clock and the smear, and
 // however long the program has run.
 
-class SameFrames : public SzeneTest::Fixture {
+class SameFrames : public Recordings {
 protected:
     void SetUp() override {
-        REQUIRE_DISPLAY();
-        ASSERT_TRUE(g_nullOutput);
-        SzeneTest::Fixture::SetUp();
+        Recordings::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         // The rope starter first, so that it is shown from the start, and
         // calm after it for a style label to change to.
         fs::copy_file(dir.Path() / "styles" / "calm.txt", dir.Path() / "zcalm.txt");
@@ -414,44 +458,9 @@ protected:
             samples[i] = static_cast<int16_t>(std::lround(v / 3.0 * 11000.0));
         }
         TestSupport::WriteBytes(dir.File("song.wav"), WaveFixtures::Wave(1, 22050, 16, WaveFixtures::Bytes16(samples)));
-        uint32_t state = 4242;
-        for (uint8_t& sample : noise) {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<uint8_t>(state >> 24);
-        }
     }
 
-    void WriteRunSettings(const fs::path& frames) {
-        fs::create_directories(frames);
-        WriteSettings("[Vistrel]\r\nresolution = 320;240\r\n\r\n[Record]\r\nVideoResolution = 160;120\r\n"
-                      "SaveVideoFramesTo = " +
-                      frames.string() + "\r\n");
-    }
-    static std::vector<std::vector<uint8_t>> ReadFrames(const fs::path& folder, size_t from, size_t to) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::vector<std::vector<uint8_t>> pictures;
-        for (size_t i = from; i < std::min(to, names.size()); ++i) pictures.push_back(ReadBmp(folder / names[i]));
-        return pictures;
-    }
-    static size_t CountFiles(const fs::path& folder) {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-    }
-    // The numbers of the frames that differ, at most a few named.
-    static void ExpectSameFrames(const std::vector<std::vector<uint8_t>>& a,
-                                 const std::vector<std::vector<uint8_t>>& b, const std::string& what) {
-        ASSERT_GE(a.size(), 40u) << what;
-        ASSERT_EQ(a.size(), b.size()) << what;
-        size_t differing = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i] == b[i]) continue;
-            if (++differing <= 3) ADD_FAILURE() << what << ": frame " << i << " differs";
-        }
-        EXPECT_EQ(differing, 0u) << what;
-    }
-
-    std::vector<uint8_t> noise = std::vector<uint8_t>(Vistrel::RecordSession::BlockSize);
+    const std::vector<uint8_t> noise = Noise(4242);
     const std::vector<uint8_t> silence = std::vector<uint8_t>(Vistrel::RecordSession::BlockSize, 128);
 };
 
@@ -573,7 +582,7 @@ TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
     EXPECT_TRUE(labelStyleShown) << "the label changed the style";
 
     ExpectSameFrames(ReadFrames(frames, 0, firstCount), ReadFrames(frames, firstCount, 2 * firstCount + 1),
-                     "the second recording");
+                     "the second recording", 40);
 }
 
 // The engine's clock at 65 s, 5 hours and 7 days after start: the frames
@@ -581,37 +590,10 @@ TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
 TEST_F(SameFrames, RecordingsAtAnyUptimeGiveTheSameFramesAndEnd) {
     std::vector<std::vector<std::vector<uint8_t>>> runs;
     for (const uint32_t start : {65'000u, 5u * 3'600'000u, 7u * 86'400'000u}) {
-        SCOPED_TRACE(start);
-        const fs::path frames = dir.Path() / ("frames" + std::to_string(start));
-        WriteRunSettings(frames);
-        uint32_t ticks = start;
-        int frameCount = 0;
-        bool toggled = false;
-        bool recorded = false;
-        ran = false;
-        const int exitCode = Program::Run([&](Common::ConfigFile& config, const Vistrel::StartupSettings& startup) {
-            StartEngine(startup.resolution, startup.maxTextureSize);
-            engine->SetTickSource([&ticks] { return ticks; });
-            szene = Vistrel::Szene::Create(engine.get(), config);
-            recorded = RecordWhenReady([&] { Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav")); },
-                                       toggled, {},
-                                       [&] {
-                                           ticks += 17;
-                                           // A recording whose clock stands still would never end.
-                                           if (++frameCount > 1000) engine->Stop();
-                                       });
-            engine->Close();
-        });
-        EXPECT_EQ(exitCode, 0);
-        EXPECT_TRUE(toggled);
-        EXPECT_TRUE(recorded) << "the recording did not end by itself";
-        szene.reset();
-        engine.reset();
-        Data::Reset();
-        runs.push_back(ReadFrames(frames, 0, 1000));
+        runs.push_back(RecordInOwnRun(dir.Path() / ("frames" + std::to_string(start)), "song.wav", start, {}));
     }
-    ExpectSameFrames(runs[0], runs[1], "5 hours");
-    ExpectSameFrames(runs[0], runs[2], "7 days");
+    ExpectSameFrames(runs[0], runs[1], "5 hours", 40);
+    ExpectSameFrames(runs[0], runs[2], "7 days", 40);
 }
 
 }  // namespace

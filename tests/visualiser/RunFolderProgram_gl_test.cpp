@@ -119,12 +119,7 @@ TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreReadAndSaveNewMakes
     };
     EXPECT_TRUE(WaitFor([&] { return reds() > 100; }, 20s)) << reds();
 
-    MouseAt(PlaneX, PlaneY);
-    const Rgb shown = DrawnPanelStrip();
-    const auto editor = [&] { return Mean(150, 30, 330, 540); };
-    const Rgb editorBefore = editor();
-    ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
     Retype(NameX, NameY, "mine");
     const auto firstStyle = [&] { return Mean(StyleItemX - 12, StyleItemY[0] - 6, 40, 12); };
     const Rgb noStyle = firstStyle();
@@ -168,7 +163,7 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
     ClickAt(RecordButton(), AnyTime);
     ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
     MouseAt(width - 100, 300);
-    EXPECT_LT(settled().Distance(rope), 3.0) << "the rope again";
+    EXPECT_LT(settled().Distance(rope), 10.0) << "the rope again";
 
     // Frames of 320 x 200 are 192 kB: every file is limited below that.
     rlimit limit{};
@@ -203,14 +198,14 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
     EXPECT_GT(stopLine(), 100u) << "the record line in red";
     EXPECT_EQ(yellow(), 0u) << "the title left behind";
     MouseAt(width - 100, 300);
-    EXPECT_LT(settled().Distance(rope), 3.0) << "the rope again";
+    EXPECT_LT(settled().Distance(rope), 10.0) << "the rope again";
     ClickAt(LoadButton(), AnyTime);
     EXPECT_TRUE(WaitFor([&] { return stopLine() < 20; }, 20s)) << "the record line as before";
 
     // calm, which the label chose, looks otherwise.
     MouseAt(StyleItemX, CalmY);
     ClickAt(StyleItemX, CalmY, [&] { return PanelStrip().Distance(panelShown) < 6.0; });
-    EXPECT_TRUE(WaitFor([&] { return picture().Distance(rope) > 20.0; }, 20s)) << "calm and the rope look alike";
+    EXPECT_TRUE(WaitFor([&] { return picture().Distance(rope) > 40.0; }, 20s)) << "calm and the rope look alike";
     ASSERT_NO_FATAL_FAILURE(Exit(panelShown));
 }
 

@@ -438,6 +438,37 @@ TEST(DataProcessorTest, WithoutAutoGainOnlySetGainChangesTheGain) {
     EXPECT_EQ(processor.GetGain(), 128.0f / 127.0f);
 }
 
+// A restart forgets what was analysed: the gain the automatic gain reached
+// (but not a level set by hand), the loudness timer and the last block.
+TEST(DataProcessorTest, RestartReturnsToTheStartOrHandSetGainWithFreshTimersAndASilentBlock) {
+    for (const bool setByHand : {false, true}) {
+        SCOPED_TRACE(setByHand ? "level set by hand" : "automatic gain");
+        uint32_t clock = 50000;
+        DataProcessor processor = MakeProcessor(clock);
+        if (setByHand) processor.SetGain(1.7f);
+        processor.Process(Tone(800, 1000.0, 1.0));
+        processor.GetSpectrum();
+        // Long quiet: the gain would climb at once.
+        clock = 90000;
+        processor.Process(std::vector<uint8_t>(800, 128));
+        ASSERT_NE(processor.GetGain(), setByHand ? 1.7f : 2.0f);
+
+        processor.Restart(800);
+        const float start = setByHand ? 1.7f : 2.0f;
+        EXPECT_EQ(processor.GetGain(), start);
+        EXPECT_EQ(processor.GetLevel(), 0.0f);
+        EXPECT_EQ(processor.GetSilenceTime(), 0);
+        EXPECT_EQ(processor.GetSpectrum(), std::vector<float>(46, 0.0f));
+        // Counted from the restart: three quiet seconds before any climb.
+        clock = 93000;
+        processor.Process(std::vector<uint8_t>(800, 128));
+        EXPECT_EQ(processor.GetGain(), start);
+        clock = 93500;
+        processor.Process(std::vector<uint8_t>(800, 128));
+        EXPECT_FLOAT_EQ(processor.GetGain(), start + 500.0f * 0.000001f);
+    }
+}
+
 TEST(DataProcessorTest, ExtremeIndicesBetweenPositions101And299AreKeptAcrossBlocks) {
     uint32_t clock = 2000;
     DataProcessor processor = MakeProcessor(clock);

@@ -297,11 +297,11 @@ int DataProcessor::GetSilenceTime() const {
 float DataProcessor::GetGain() const { return gain_; }
 void DataProcessor::SetGain(float gain) {
     gain_ = gain;
-    setGain_ = gain;
+    handGain_ = gain;
 }
 
 void DataProcessor::Restart(int silentSamples) {
-    gain_ = setGain_;
+    gain_ = handGain_;
     level_ = 0.0f;
     levelDelta_ = 0.0f;
     lastLoud_ = Now();
@@ -311,6 +311,7 @@ void DataProcessor::Restart(int silentSamples) {
     // At start nothing was silent yet.
     silenceStart_ = 0;
 }
+
 void DataProcessor::SetAutoGain(bool autoGain) { autoGain_ = autoGain; }
 float DataProcessor::GetLevel() const { return level_; }
 float DataProcessor::GetLevelDelta() const { return levelDelta_; }

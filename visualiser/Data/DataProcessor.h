@@ -104,7 +104,8 @@ private:
     uint32_t silenceStart_ = 0;
     static constexpr float StartGain = 2.0f;
     float gain_ = StartGain;
-    float setGain_ = StartGain;
+    // The level last set by hand, or the start gain.
+    float handGain_ = StartGain;
     bool autoGain_ = true;
     uint32_t lastLoud_ = 0;
     int fftSize_ = -1;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "Common/Error.h"
@@ -48,8 +48,9 @@ std::string WhyNotWritable(const std::string& folder) {
 // quotes that keep every character; a leading "-" would read as an option.
 std::string ShellWord(std::string text) {
     if (!text.empty() && text.front() == '-') text = "./" + text;
-    const auto safe = [](unsigned char c) {
-        return std::isalnum(c) != 0 || std::string_view("_./+-,:@%=").find(static_cast<char>(c)) != std::string_view::npos;
+    constexpr std::string_view Punctuation = "_./+-,:@%=";
+    const auto safe = [&](unsigned char c) {
+        return std::isalnum(c) != 0 || Punctuation.find(static_cast<char>(c)) != std::string_view::npos;
     };
     const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), safe);
     if (plain) return text;

@@ -64,9 +64,9 @@ public:
     // "SaveVideoFramesTo in settings.txt is empty" for an empty frames folder
     // setting, by the setting when it names no folder, by the setting and the
     // reason when no file can be made there; then the reader's errors, and
-    // "Wave file " + path + " is not Mono" and advice, "Wave-File too short: " + n +
-    // " samples, at least 512"; after any error there is no reader
-    // and the song length is 0.
+    // "Wave file " + path + " is not Mono" + MonoAdvice(path), "Wave-File too
+    // short: " + n + " samples, at least 512"; after any error there is no
+    // reader and the song length is 0.
     virtual void SetWaveFile(const std::string& path);
     // What follows "is not Mono": what is read, and the command that makes
     // such a file of path.

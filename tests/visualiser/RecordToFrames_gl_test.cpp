@@ -441,13 +441,26 @@ protected:
     void SetUp() override {
         Recordings::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // The rope starter first, so that it is shown from the start, and
-        // calm after it for a style label to change to.
-        fs::copy_file(dir.Path() / "styles" / "calm.txt", dir.Path() / "zcalm.txt");
+        // The rope starter first, so that it is shown from the start; after
+        // it a rope of other colours whose dots grow by a random amount on
+        // every tick, for a style label to change to, and nebula, which has
+        // a background picture of its own.
         for (const auto& style : fs::directory_iterator(dir.Path() / "styles")) {
-            if (style.path().filename() != "rope.txt") fs::remove(style.path());
+            const std::string name = style.path().filename().string();
+            if (name != "rope.txt" && name != "nebula.txt") fs::remove(style.path());
         }
-        fs::rename(dir.Path() / "zcalm.txt", dir.Path() / "styles" / "zcalm.txt");
+        fs::rename(dir.Path() / "styles" / "nebula.txt", dir.Path() / "styles" / "znebula.txt");
+        const std::vector<unsigned char> bytes = TestSupport::ReadBytes(dir.File("styles/rope.txt"));
+        std::string other(bytes.begin(), bytes.end());
+        const auto replace = [&](const std::string& line, const std::string& by) {
+            const size_t at = other.find(line);
+            ASSERT_NE(at, std::string::npos) << line;
+            other.replace(at, line.size(), by);
+        };
+        replace("Color#0 = 0.3500000;1.1000000;0.0000000\r\n", "Color#0 = 0.9000000;0.2000000;0.0000000\r\n");
+        replace("Size#0 = 0.4000000;0.1500000;0.0000000\r\n",
+                "Size#0 = 0.4000000;0.1500000;0.0000000\r\nSize#0modifier#0 = 1;0;4;0;0;0;0;0;0;0;0;0.3;0;0\r\n");
+        TestSupport::WriteBytes(dir.File("styles/zrope.txt"), other);
         // A second and a half of a chord at a third of full scale, from the
         // song's start: the gain it is analysed with shows in every frame.
         std::vector<int16_t> samples(static_cast<size_t>(1.5 * 22050));
@@ -468,8 +481,8 @@ protected:
 // seconds of live silence (the automatic gain climbs, the rope comes to
 // rest), the song recorded again, starting on the other frame parity and
 // the other phase of the live clock, while the rope, chosen again, still
-// fades in from calm. A style label fades from the rope to calm from the
-// run's start; afterwards the rope the panel shows is back.
+// fades in from nebula. A style label fades from the rope to the other rope
+// from the run's start; afterwards the rope the panel shows is back.
 TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
     const fs::path frames = dir.Path() / "frames";
     WriteRunSettings(frames);
@@ -522,7 +535,7 @@ TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
                         if (++phaseFrames < 60) return false;
                         Data::Get().GetRecordSession()->SetWaveFile(dir.File("song.wav"));
                         {
-                            const auto label = Data::Get().GetDataLabels()->AddStyleLabel("zcalm");
+                            const auto label = Data::Get().GetDataLabels()->AddStyleLabel("zrope");
                             label->SetFadeInData(Common::Vector3(-0.5f, 1.0f, 0.0f));
                             label->SetFadeOutData(Common::Vector3(1.5f, 0.0f, 0.0f));
                         }
@@ -532,7 +545,7 @@ TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
                         phase = Phase::FirstRecording;
                         return false;
                     case Phase::FirstRecording:
-                        if (Data::Get().GetStyleManager()->GetCurrentStyle()->GetName() == "zcalm") {
+                        if (Data::Get().GetStyleManager()->GetCurrentStyle()->GetName() == "zrope") {
                             labelStyleShown = true;
                         }
                         if (szene->IsRecording()) return false;
@@ -552,10 +565,11 @@ TEST_F(SameFrames, TheSameSongRecordedTwiceInOneRunGivesTheSameFrames) {
                         }
                         beforeSecond = live();
                         {
-                            // The rope chosen again, fading in from calm:
-                            // the recording starts with the rope itself.
+                            // The rope chosen again, fading in from nebula
+                            // and its picture: the recording starts with the
+                            // rope itself.
                             auto& manager = *Data::Get().GetStyleManager();
-                            manager.SetStyle("zcalm", 0.0f);
+                            manager.SetStyle("znebula", 0.0f);
                             manager.SetStyleData(szene->GetGui()->GetStyleFrame()->GetStyle(), 2.0f);
                         }
                         szene->ToggleRecording();

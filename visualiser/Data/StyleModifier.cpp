@@ -120,15 +120,6 @@ void StyleModifier::AddModifier(StyleConnectDataPtr point, StyleDataItemPtr item
                        "': only single Vector3 values take modifiers");
         return;
     }
-    // A style applied anew samples anew: what its modifiers saw the last time
-    // it was applied does not decide their first threshold.
-    if (item) {
-        if (const ModifierArray modifiers = item->GetModifiers()) {
-            for (const auto& modifier : *modifiers) {
-                if (modifier) modifier->SetLastValue(0.0f);
-            }
-        }
-    }
     modifiers_.push_back(std::make_shared<ModifierBase>(std::move(point), std::move(item), bands_,
                                                         [random = random_] { return (*random)(); }));
 }

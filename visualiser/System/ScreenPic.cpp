@@ -96,30 +96,25 @@ void ScreenPic::StartFade(const std::shared_ptr<GameEngine2D::Texture>& picture)
 }
 
 void ScreenPic::FinishFade() {
-    if (!fading_ || !current_) return;
-    if (pending_) {
-        const auto next = std::move(pending_);
-        pending_.reset();
-        StartFade(next);
-    }
-    fade_ = ScreenMath::FadeEnd;
-    current_->SetAlpha(ScreenMath::IncomingAlpha(fade_));
-    previous_->SetAlpha(ScreenMath::OutgoingAlpha(fade_));
-    fading_ = false;
+    // A picture waiting for the fade gets its own fade, ended as well.
+    while (fading_ && current_) ShowFade(ScreenMath::FadeEnd);
 }
 
 void ScreenPic::Draw(GameEngine2D::GameEngine&) {
     if (!fading_ || !current_) return;
-    fade_ = ScreenMath::AdvanceFade(fade_, scene_.AnimationManager()->FrameTime());
+    ShowFade(ScreenMath::AdvanceFade(fade_, scene_.AnimationManager()->FrameTime()));
+}
+
+void ScreenPic::ShowFade(float fade) {
+    fade_ = fade;
     current_->SetAlpha(ScreenMath::IncomingAlpha(fade_));
     previous_->SetAlpha(ScreenMath::OutgoingAlpha(fade_));
-    if (fade_ == ScreenMath::FadeEnd) {
-        fading_ = false;
-        if (pending_) {
-            const auto next = std::move(pending_);
-            pending_.reset();
-            StartFade(next);
-        }
+    if (fade_ != ScreenMath::FadeEnd) return;
+    fading_ = false;
+    if (pending_) {
+        const auto next = std::move(pending_);
+        pending_.reset();
+        StartFade(next);
     }
 }
 

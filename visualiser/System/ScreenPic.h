@@ -60,6 +60,8 @@ protected:
 
 private:
     void StartFade(const std::shared_ptr<GameEngine2D::Texture>& picture);
+    // The cross-fade at fade; at its end a waiting picture starts its own.
+    void ShowFade(float fade);
     void Release(const std::shared_ptr<GameEngine2D::Texture>& texture) const;
 
     GameEngine2D::Scene& scene_;

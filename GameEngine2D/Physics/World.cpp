@@ -1,5 +1,7 @@
 #include "GameEngine2D/Physics/World.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "Common/Error.h"
@@ -67,11 +69,22 @@ void World::ApplySystems(const std::vector<std::shared_ptr<PhysSys>>& systems, f
     }
 }
 
+int World::StepCount(uint32_t frameMs, bool doubleSteps) const {
+    const int steps = doubleSteps ? subSteps_ * 2 : subSteps_;
+    // A step changes each velocity by its whole force, whatever its length:
+    // the few long steps of a slow frame swing the springs up until the
+    // masses fly apart. Such a frame is walked in more steps, none longer
+    // than those of a normal 30 ms frame.
+    const double needed = std::ceil(static_cast<double>(frameMs) / 1000.0 * speed_ / MaxStepSeconds - 1e-6);
+    if (!(needed > steps)) return steps;
+    return static_cast<int>(std::min(needed, static_cast<double>(MaxStepCount)));
+}
+
 void World::Update(uint32_t frameMs, bool doubleSteps) {
     try {
-        const int steps = doubleSteps ? subSteps_ * 2 : subSteps_;
         totalTime_ += frameMs;
         const float dt = static_cast<float>(frameMs) / 1000.0f * speed_;
+        const int steps = StepCount(frameMs, doubleSteps);
         const float h = dt / static_cast<float>(steps);
         // Snapshots: handlers may add or remove masses and systems. They
         // are copied into storage kept from frame to frame, so that a steady

@@ -39,18 +39,24 @@ public:
     virtual bool HasDamping() const { return hasDamping_; }
     virtual void SetSpeed(float speed) { speed_ = speed; }
     virtual uint32_t TotalTime() const { return totalTime_; }
-    // frameMs split into SubSteps sub-steps, twice as many when doubleSteps.
+    // frameMs split into SubSteps sub-steps, twice as many when doubleSteps,
+    // and more when a sub-step would last longer than MaxStepSeconds.
     // Any error becomes "Error in Physics.Update" after a warning.
     virtual void Update(uint32_t frameMs, bool doubleSteps);
     // Throws Common::IllegalArgument "subSteps <= 0" for 0 or less.
     virtual void SetSubSteps(int subSteps);
 
     int SubSteps() const { return subSteps_; }
+    // The longest sub-step, in seconds of world time, and the most sub-steps
+    // of one update (beyond that the steps grow longer again).
+    static constexpr double MaxStepSeconds = 0.01;
+    static constexpr int MaxStepCount = 1000;
     float Speed() const { return speed_; }
     Masses& GetMasses() { return masses_; }
 
 private:
     static bool AnyNonZero(const Common::Point3D& p) { return p.X() != 0.0f || p.Y() != 0.0f || p.Z() != 0.0f; }
+    int StepCount(uint32_t frameMs, bool doubleSteps) const;
     static void ApplySystems(const std::vector<std::shared_ptr<PhysSys>>& systems, float h);
 
     Common::Point3D gravity_;

@@ -77,6 +77,13 @@ TEST(WorldTest, SubStepsAndStepLength) {
         {30, false, 3, 0.5f, 3},
         {16, false, 5, 1.0f, 5},
         {16, true, 1, 1.0f, 2},
+        // A slow frame: steps of at most 0.01 s of world time.
+        {31, false, 3, 1.0f, 4},
+        {150, false, 3, 1.0f, 15},
+        {150, true, 3, 1.0f, 15},
+        {150, false, 3, 0.2f, 3},
+        {60, true, 3, 1.0f, 6},
+        {20000, false, 3, 1.0f, 1000},
     };
     for (const auto& c : cases) {
         World world = QuietWorld();
@@ -103,6 +110,31 @@ TEST(WorldTest, SubStepsAndStepLength) {
     EXPECT_FLOAT_EQ(steps[0], 0.01f);
     EXPECT_FLOAT_EQ(steps[8], 0.005f);
     EXPECT_EQ(world.TotalTime(), 60u);
+}
+
+// A rope swung out comes to rest at any frame rate: slow frames must not
+// make it fly apart.
+TEST(WorldTest, ASwingingRopeComesToRestWhateverTheFrameLength) {
+    for (const uint32_t frameMs : {16u, 30u, 90u, 250u}) {
+        World world(Point3D(0.0f, 0.0f, 0.0f), 0.002f);
+        auto thread = world.CreateThread();
+        const auto data = std::make_shared<SpringData>(60.0f, 10.0f, 0.1f);
+        std::vector<std::unique_ptr<Body>> bodies;
+        std::vector<std::shared_ptr<Mass>> masses;
+        for (int i = 0; i < 5; ++i) {
+            bodies.push_back(std::make_unique<Body>(Point3D(11.0f * static_cast<float>(i), i == 2 ? 3.0f : 0.0f, 0.0f)));
+            // Both ends held.
+            masses.push_back(world.CreateMass(bodies.back().get(), i == 0 || i == 4 ? 0.0f : 1.0f));
+            if (i > 0) thread->AddSpring(masses[i - 1], masses[i], data);
+        }
+        float farthest = 0.0f;
+        for (uint32_t t = 0; t < 20000; t += frameMs) {
+            world.Update(frameMs, false);
+            for (const auto& body : bodies) farthest = std::max(farthest, std::fabs(body->position.Y()));
+        }
+        EXPECT_LE(farthest, 3.0f) << frameMs << " ms frames";
+        EXPECT_LT(std::fabs(bodies[2]->position.Y()), 0.01f) << frameMs << " ms frames";
+    }
 }
 
 TEST(WorldTest, ConstructorAndSettersSetTheFlags) {

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,9 +22,12 @@ using Common::File;
 // that the writer's fallback runs; else the call goes on to the kernel.
 bool g_noRenameat2 = false;
 int g_renameat2Calls = 0;
+// The name the last call moved from: the writer's temporary file.
+std::string g_renameat2From;
 
 extern "C" int renameat2(int oldDir, const char* oldPath, int newDir, const char* newPath, unsigned int flags) noexcept {
     ++g_renameat2Calls;
+    g_renameat2From = oldPath;
     if (g_noRenameat2) {
         errno = EINVAL;
         return -1;
@@ -231,6 +235,35 @@ TEST(File, WriteNewFileNeverReplacesAndNamesTheReason) {
         EXPECT_GT(g_renameat2Calls, 0);
     }
     g_noRenameat2 = false;
+}
+
+// Temporary names left by another writer or a crash are passed over and
+// stay as they are. A first write shows how the names run on: the number
+// after the last "_" counts up.
+TEST(File, WriteNewFilePassesOverTakenTemporaryNames) {
+    TestSupport::TempDir dir;
+    const std::string first = dir.File("first.bmp");
+    File::WriteNewFile(first, "first");
+    const std::string used = g_renameat2From;
+    const size_t number = used.rfind('_') + 1;
+    ASSERT_TRUE(used.rfind(first, 0) == 0 && number > first.size()) << used;
+    const std::string stem = used.substr(first.size(), number - first.size());
+    const unsigned long next = std::stoul(used.substr(number)) + 1;
+
+    const std::string second = dir.File("second.bmp");
+    Lines names = {"first.bmp", "second.bmp"};
+    for (unsigned long i = next; i < next + 3; ++i) {
+        names.push_back("second.bmp" + stem + std::to_string(i));
+        TestSupport::WriteBytes(dir.File(names.back()), "taken");
+    }
+    EXPECT_EQ(ErrorOf([&] { File::WriteNewFile(second, "\0second"s); }), "(no error)");
+    EXPECT_EQ(g_renameat2From, second + stem + std::to_string(next + 3)) << "the taken names were tried first";
+    EXPECT_EQ(AsText(TestSupport::ReadBytes(second)), "\0second"s);
+    for (size_t i = 2; i < names.size(); ++i) {
+        EXPECT_EQ(AsText(TestSupport::ReadBytes(dir.File(names[i]))), "taken") << names[i];
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(File::ListFiles(dir.Path().string()), names);
 }
 
 TEST(File, WriteNewFileThatFailsPartWayLeavesNothing) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "GameEngine2D/Animation/AnimationManager.h"
 #include "GameEngine2D/Audio/AudioEngine.h"
@@ -13,6 +15,8 @@
 #include "GameEngine2D/Audio/SoundRecorder.h"
 #include "SzeneTestSupport.h"
 #include "visualiser/Data/DataProcessor.h"
+#include "visualiser/Data/RecordSession.h"
+#include "visualiser/Data/WaveFixtures.h"
 
 using Vistrel::Data;
 
@@ -109,4 +113,48 @@ TEST_F(SzeneAudio, AFailedRecordingStartLeavesCaptureAsItWas) {
     EXPECT_TRUE(capturingAfter);
     EXPECT_FALSE(szene->IsRecording());
     EXPECT_TRUE(log.PrintedEndsWith("Warning| can't record without videoWaveFile"));
+}
+
+// A recording started while a tone plays, after clock ticks have read and
+// analysed live blocks: from its first tick to its end, the recording of a
+// silent song analyses silent blocks of the song's size (the panel shows
+// their 800 samples; all 46 bands at 0), and nothing of the tone reaches the
+// held peaks. The last live block is of another size, so that a block left
+// behind would show.
+TEST_F(SzeneAudio, ARecordingStartedDuringAToneAnalysesOnlyItsSilentSong) {
+    const std::filesystem::path frames = dir.Path() / "frames";
+    std::filesystem::create_directory(frames);
+    WriteSettings("[Record]\r\nVideoResolution = 160;120\r\nSaveVideoFramesTo = " + frames.string() + "\r\n");
+    const std::vector<uint8_t> silence(16000, 128);
+    TestSupport::WriteBytes(dir.File("silence.wav"), WaveFixtures::Wave(1, 16000, 8, WaveFixtures::Bytes8(silence)));
+    StartSzene();
+    PlayTone();
+    Vistrel::DataProcessor& processor = *szene->GetDataProcessor();
+    int liveBlock = 0;
+    int ticks = 0;
+    int recordedTicks = 0;
+    bool started = false;
+    const bool ended = RecordWhenReady(
+        [&] {
+            Data::Get().GetRecordSession()->SetWaveFile(dir.File("silence.wav"));
+            ticks = szene->GetTickCount();
+        },
+        started,
+        [&] {
+            if (processor.GetSpectrumIfReady() == nullptr || !ToneStandsOut()) return false;
+            liveBlock = processor.GetSampleCount();
+            return liveBlock != Vistrel::RecordSession::BlockSize;
+        },
+        [&] {
+            if (!started || !szene->IsRecording() || szene->GetTickCount() == ticks) return;
+            ticks = szene->GetTickCount();
+            SCOPED_TRACE("recorded tick " + std::to_string(++recordedTicks) + ", live block " +
+                         std::to_string(liveBlock));
+            EXPECT_EQ(processor.GetSampleCount(), Vistrel::RecordSession::BlockSize);
+            EXPECT_EQ(processor.GetSpectrum(), std::vector<float>(Vistrel::DataProcessor::MaxBands, 0.0f));
+            EXPECT_EQ(*std::max_element(Memory().begin(), Memory().end()), 0.0f) << Bands();
+        });
+    ASSERT_TRUE(started) << "the tone never stood out live: " << Bands();
+    EXPECT_TRUE(ended) << "the recording did not run to its end";
+    EXPECT_GT(recordedTicks, 30) << "the song's second was analysed";
 }

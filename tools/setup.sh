@@ -12,7 +12,7 @@ VISTREL_PACKAGES=(
 )
 VISTREL_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth pulseaudio pulseaudio-utils xdotool
+  xvfb xauth pulseaudio pulseaudio-utils xdotool libxdamage-dev
   clang-14 libclang-rt-14-dev sox
 )
 

@@ -75,9 +75,9 @@ TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
     const auto modifiers = [&] { return Mean(500, 0, 290, 140); };
     const Rgb modifiersBefore = modifiers();
     ClickAt(ScaleModifierX, ScaleModifierY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return modifiers().Distance(modifiersBefore) > 10.0; }, 20s)) << "modifier editor";
+    ASSERT_TRUE(WaitFor([&] { return modifiers().Distance(modifiersBefore) > 10.0; }, Patience)) << "modifier editor";
     ClickAt(AddX, AddY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return Out().find("modifier.size= 1") != std::string::npos; }, 20s)) << "added";
+    ASSERT_TRUE(WaitFor([&] { return Out().find("modifier.size= 1") != std::string::npos; }, Patience)) << "added";
     Retype(FromX, BandY, "20");
     Retype(ToX, BandY, "30");
     Retype(ValueX, ValueY, "1;1;0");
@@ -90,12 +90,15 @@ TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
             return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 200;
         });
     };
-    ASSERT_TRUE(WaitFor([&] { return lines() == 0; }, 20s)) << "lines in silence";
+    // Frames drawn with the monitor on show no line for a while.
+    ASSERT_TRUE(WaitForFrames(5));
+    ASSERT_TRUE(WaitFor([&] { return lines() == 0 && Holds([&] { return lines() == 0; }, 10); }, Patience))
+        << "lines in silence";
     PlayTone();
     long drawn = 0;
-    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) > 100; }, 20s)) << "lines " << drawn;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) > 100; }, Patience)) << "lines " << drawn;
     kill(player, SIGTERM);
     waitpid(player, nullptr, 0);
     player = -1;
-    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) < 20; }, 20s)) << "lines " << drawn;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) < 20; }, Patience)) << "lines " << drawn;
 }

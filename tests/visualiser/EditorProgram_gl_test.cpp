@@ -54,35 +54,28 @@ constexpr int SpreadingX = 596, SpreadingY = 28;
 constexpr int NewModifierX = 661, NewModifierY = 10;
 constexpr int FactorX = 620, FactorY = 70;
 
-// The share of pixels that differ.
-double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
-    return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
-}
-
 }  // namespace
 
 TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
     Start();
+    Started();
     ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
     ASSERT_TRUE(Logged("OnVisualSelected End"));
 
     // A bigger plane changes the picture right of the editor; without sound
     // the picture is still, so a few hundred pixels are a change.
     const auto picture = [&] { return Grab(495, 0, 500, 670); };
+    const double calm = OwnMotion(picture);
     const auto first = picture();
-    std::this_thread::sleep_for(500ms);
-    const double calm = Changed(first, picture());
     Retype(ScaleX, ScaleY, "2;2;1");
     double moved = 0.0;
-    EXPECT_TRUE(WaitFor([&] { return (moved = Changed(first, picture())) > std::max(0.001, 3.0 * calm); }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return (moved = ShareChanged(first, picture())) > std::max(0.001, 3.0 * calm); }, Patience))
         << "calm " << calm << ", after " << moved;
 
     // "Save New" under a new name writes the style and lists it.
     Retype(NameX, NameY, "mine");
     ClickAt(SaveNewX, ButtonY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style mine"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style mine"); }, Patience)) << Out();
     ASSERT_TRUE(fs::exists(run / "styles" / "mine.txt"));
     EXPECT_NE(ReadText(run / "styles" / "mine.txt").find("Scale#0 = 2.0000000;2.0000000;1.0000000"),
               std::string::npos);
@@ -90,24 +83,25 @@ TEST_F(EditorProgram, EditsThePlanesStyleSavesRenamesDeletesAndExits) {
     // "Save Over" with another name moves the file.
     Retype(NameX, NameY, "ours");
     ClickAt(SaveOverX, ButtonY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style ours"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style ours"); }, Patience)) << Out();
     EXPECT_TRUE(fs::exists(run / "styles" / "ours.txt"));
     EXPECT_FALSE(fs::exists(run / "styles" / "mine.txt"));
 
     // "Delete" removes the current style and its file.
     ClickAt(DeleteX, ButtonY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return !fs::exists(run / "styles" / "ours.txt"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(run / "styles" / "ours.txt"); }, Patience)) << Out();
     EXPECT_TRUE(Logged("DeleteStyle: ours"));
     EXPECT_TRUE(fs::exists(run / "styles" / "aurora.txt"));
 
     ClickAt(ExitX, ExitY, [] { return true; });
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+    EXPECT_TRUE(WaitFor([&] { return ended; }, Patience)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
     Start();
+    Started();
     ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
 
     // The swatch shows the current entry: aurora's first source colour is
@@ -117,17 +111,16 @@ TEST_F(EditorProgram, AColourOfTheDotsSourceColoursChangesThePicture) {
     ClickAt(ColoursX, ColoursY, [] { return true; });
     const Rgb firstEntry{5, 13, 31}, secondEntry{20, 5, 31}, redder{253, 5, 31};
     ClickAt(NextX, NextY, shows(firstEntry));
-    ASSERT_TRUE(WaitFor(shows(secondEntry), 20s)) << "second entry";
+    ASSERT_TRUE(WaitFor(shows(secondEntry), Patience)) << "second entry";
 
     const auto picture = [&] { return Grab(495, 160, 500, 510); };
+    const double calm = OwnMotion(picture);
     const auto before = picture();
-    std::this_thread::sleep_for(500ms);
-    const double calm = Changed(before, picture());
     ClickAt(BarRightX, RedBarY, [] { return true; });
-    ASSERT_TRUE(WaitFor(shows(redder), 20s)) << "entry made red";
+    ASSERT_TRUE(WaitFor(shows(redder), Patience)) << "entry made red";
     EXPECT_TRUE(Logged("OnGUIHelpValuesChanged, updating: Dots -> ColorSource"));
     double moved = 0.0;
-    EXPECT_TRUE(WaitFor([&] { return (moved = Changed(before, picture())) > std::max(0.001, 3.0 * calm); }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return (moved = ShareChanged(before, picture())) > std::max(0.001, 3.0 * calm); }, Patience))
         << "calm " << calm << ", after " << moved;
 }
 
@@ -138,7 +131,7 @@ TEST_F(EditorProgram, ADotDraggedInThePickerMovesItsSavedPosition) {
     const auto picker = [&] { return Mean(PickerX, PickerY, 300, 500); };
     const Rgb pickerBefore = picker();
     ClickAt(PositionsX, PositionsY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return picker().Distance(pickerBefore) > 10.0; }, 20s)) << "picker shown";
+    ASSERT_TRUE(WaitFor([&] { return picker().Distance(pickerBefore) > 10.0; }, Patience)) << "picker shown";
     MouseAt(FirstDotX, FirstDotY);
     Xdo("mousedown 1");
     MouseAt(DropX, DropY);
@@ -146,7 +139,7 @@ TEST_F(EditorProgram, ADotDraggedInThePickerMovesItsSavedPosition) {
 
     Retype(NameX, NameY, "moved");
     ClickAt(SaveNewX, ButtonY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style moved"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style moved"); }, Patience)) << Out();
     const std::string saved = ReadText(run / "styles" / "moved.txt");
     const size_t dots = saved.find("[FBdPlane.Dots]");
     ASSERT_NE(dots, std::string::npos) << saved;
@@ -168,11 +161,11 @@ TEST_F(EditorProgram, ANewStyleWithAResizedColourArrayAndAModifierIsThereAfterAR
     // Calm keeps its dots' 46 colours without spreading.
     const size_t changes = TimesLogged("Style Changed");
     ClickAt(StyleItemX, StyleItemY[1], panelShown);
-    ASSERT_TRUE(WaitFor([&] { return TimesLogged("Style Changed") > changes; }, 20s)) << "calm applied";
+    ASSERT_TRUE(WaitFor([&] { return TimesLogged("Style Changed") > changes; }, Patience)) << "calm applied";
     const auto editor = [&] { return Mean(150, 30, 330, 540); };
     const Rgb editorBefore = editor();
     ClickAt(PlaneX, PlaneY, panelShown);
-    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+    ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, Patience)) << "editor shown";
 
     // Three entries instead of 46: red, green at a quarter, blue.
     const auto swatch = [&] { return Mean(SwatchX, SwatchY, 40, 15); };
@@ -180,7 +173,7 @@ TEST_F(EditorProgram, ANewStyleWithAResizedColourArrayAndAModifierIsThereAfterAR
     const Rgb black{0, 0, 0}, red{253, 0, 0}, green{0, 253, 0}, blue{0, 0, 253};
     const auto swatchBefore = swatch();
     ClickAt(DotColoursX, DotColoursY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return swatch().Distance(swatchBefore) > 10.0; }, 20s)) << "colour editor shown";
+    ASSERT_TRUE(WaitFor([&] { return swatch().Distance(swatchBefore) > 10.0; }, Patience)) << "colour editor shown";
     Retype(ResizeEditX, ResizeY, "3");
     ClickAt(ResizeX, ResizeY, [] { return true; });
     ClickAt(BarRightX, RedBarY, shows(black));
@@ -189,7 +182,7 @@ TEST_F(EditorProgram, ANewStyleWithAResizedColourArrayAndAModifierIsThereAfterAR
     ClickAt(BarRightX, GreenBarY, shows(black));
     ClickAt(NextX, NextY, shows(green));
     ClickAt(BarRightX, BlueBarY, shows(black));
-    ASSERT_TRUE(WaitFor(shows(blue), 20s)) << "third entry blue";
+    ASSERT_TRUE(WaitFor(shows(blue), Patience)) << "third entry blue";
 
     // A modifier on the rotation, in the modifier editor that takes the
     // colour editor's place.
@@ -197,14 +190,14 @@ TEST_F(EditorProgram, ANewStyleWithAResizedColourArrayAndAModifierIsThereAfterAR
     const Rgb barsShown = bars();
     ClickAt(RotationModX, RotationModY, [] { return true; });
     ClickAt(NewModifierX, NewModifierY, [&] { return bars().Distance(barsShown) > 10.0; });
-    ASSERT_TRUE(WaitFor([&] { return Logged("SetCurrentModifier 0 modifier.size= 1"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return Logged("SetCurrentModifier 0 modifier.size= 1"); }, Patience)) << Out();
     Retype(FactorX, FactorY, "0;0;45");
 
     Retype(NameX, NameY, "mine");
     ClickAt(SaveNewX, ButtonY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style mine"); }, 20s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return Logged("Adding Style mine"); }, Patience)) << Out();
     ClickAt(ExitX, ExitY, [] { return true; });
-    ASSERT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+    ASSERT_TRUE(WaitFor([&] { return ended; }, Patience)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     // The file holds the edit; the starter it came from is untouched.
@@ -243,29 +236,16 @@ TEST_F(EditorProgram, ANewStyleWithAResizedColourArrayAndAModifierIsThereAfterAR
     const auto picture = [&] { return Grab(300, 50, 650, 550); };
     // The picture once it stands still: the dots go on moving for a while
     // after a change of style has ended.
-    const auto settled = [&] {
-        auto last = picture();
-        const bool still = WaitFor(
-            [&] {
-                std::this_thread::sleep_for(300ms);
-                auto now = picture();
-                const bool alike = Changed(last, now) < 0.002;
-                last = std::move(now);
-                return alike;
-            },
-            20s);
-        EXPECT_TRUE(still) << "the picture did not settle";
-        return last;
-    };
+    const auto settled = [&] { return SettledGrab(picture); };
     const auto choose = [&](int item) {
         const size_t before = TimesLogged("Style Changed");
         MouseAt(900, 300);
         ClickInPanel(StyleItemX, StyleItemY[item], again);
-        EXPECT_TRUE(WaitFor([&] { return TimesLogged("Style Changed") > before; }, 20s)) << item;
+        EXPECT_TRUE(WaitFor([&] { return TimesLogged("Style Changed") > before; }, Patience)) << item;
         return settled();
     };
     const auto calm = choose(1);
     const auto mine = choose(2);
     EXPECT_TRUE(Logged("Setting Style mine"));
-    EXPECT_GT(Changed(calm, mine), 0.03);
+    EXPECT_GT(ShareChanged(calm, mine), 0.03);
 }

@@ -38,13 +38,6 @@ std::vector<double> SongPositions(const std::string& out, const std::string& len
     return positions;
 }
 
-// The share of pixels that differ.
-double Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
-    return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
-}
-
 int Channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); }
 
 // Pixels of a part of the window that differ clearly from an earlier look.
@@ -122,9 +115,8 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 
     // A style from the list changes the picture right of the panel.
     const auto picture = [&] { return Grab(300, 50, 650, 550); };
+    const double calm = OwnMotion(picture);
     const auto first = picture();
-    std::this_thread::sleep_for(500ms);
-    const double calm = Changed(first, picture());
     const auto styleChanges = [&] {
         const std::string out = Out();
         size_t n = 0;
@@ -141,8 +133,8 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
         ClickInPanel(StyleItemX, StyleItemY[item], early);
         MouseAt(900, 300);
         // The change is logged when its fade has ended.
-        EXPECT_TRUE(WaitFor([&] { return styleChanges() > changes; }, 20s)) << "style " << item;
-        biggest = std::max(biggest, Changed(first, picture()));
+        EXPECT_TRUE(WaitFor([&] { return styleChanges() > changes; }, Patience)) << "style " << item;
+        biggest = std::max(biggest, ShareChanged(first, picture()));
     }
     EXPECT_GE(styleChanges(), changesBefore + 3);  // each click started a change
     EXPECT_GT(biggest, std::max(0.03, 3.0 * calm)) << "calm " << calm;
@@ -153,14 +145,14 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
     const Rgb videoShown = DrawnVideoArea(videoBefore);
     const auto videoBack = [&] { return VideoArea().Distance(videoShown) < 6.0; };
     ClickAt(ScreenshotButton(), videoBack);
-    ASSERT_TRUE(WaitFor([&] { return !Pictures(run, "screenshot").empty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !Pictures(run, "screenshot").empty(); }, Patience));
     // The video panel comes back in the frame after the picture, which the
     // window may not show yet: the left panel, shown under the mouse moved
     // now after it looked hidden, marks a later frame.
     ASSERT_GT(StripWhen(early, false).Distance(early), 6.0);
     MouseAt(50, 300);
     ASSERT_LT(StripWhen(early, true).Distance(early), 6.0);
-    ASSERT_TRUE(WaitFor(videoBack, 20s));
+    ASSERT_TRUE(WaitFor(videoBack, Patience));
     auto shots = Pictures(run, "screenshot");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_TRUE(shots[0].size() > 14 && shots[0].substr(shots[0].size() - 4) == ".bmp") << shots[0];
@@ -193,7 +185,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 
     ClickAt(PngChoice(), videoBack);
     ClickAt(ScreenshotButton(), videoBack);
-    ASSERT_TRUE(WaitFor([&] { return Pictures(run, "screenshot").size() == 2; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Pictures(run, "screenshot").size() == 2; }, Patience));
     shots = Pictures(run, "screenshot");
     EXPECT_EQ(shots[1].substr(shots[1].size() - 4), ".png") << shots[1];
     // "screenshot", the engine's counter, the extension.
@@ -204,7 +196,7 @@ TEST_F(Panel, ShowsAtStartFollowsTheMouseAppliesStylesTakesScreenshotsAndExits) 
 
     // "Exit" ends the program cleanly.
     ClickInPanel(ExitButton().x, ExitButton().y, early);
-    EXPECT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+    EXPECT_TRUE(WaitFor([&] { return ended; }, Patience)) << Out() << Stacks();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Every picture was given back before the texture cache was emptied.
@@ -218,8 +210,10 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
         AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0, 30.0)));
     fs::create_directory(run / "frames");
     Start("[Record]\r\nSaveVideoFramesTo = " + (run / "frames").string() + "\r\n");
+    // The recording's first tick comes once the clock runs.
+    Started();
 
-    // The panel shows from the first frame on and stays under the mouse.
+    // The panel stays under the mouse.
     const Rgb shown = ShowVideoPanel();
     ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
     // "2. Labels..." opens the label editor; its OK saves the session.
@@ -230,7 +224,7 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     const auto progress = [&] { return Grab(ProgressX, ProgressY, ProgressW, ProgressH); };
     const auto wave = [&] { return Grab(WaveX, WaveY, WaveW, WaveH); };
     const auto message = [&] { return Grab(MessageX, MessageY, MessageW, MessageH); };
-    ASSERT_TRUE(WaitFor([&] { return GreenPixels(message()) == 0; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return GreenPixels(message()) == 0; }, Patience));
     const auto progressIdle = progress();
     const auto waveIdle = wave();
 
@@ -281,14 +275,14 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     // Afterwards: the green "recording done", no progress, a full bar, and
     // the live picture, which the song's last sound keeps moving; no frame
     // is written any more.
-    EXPECT_TRUE(WaitFor([&] { return GreenPixels(message()) > 40; }, 20s)) << "recording done";
-    EXPECT_TRUE(WaitFor([&] { return Ink(progress(), progressIdle) == 0; }, 20s)) << "the progress hidden";
-    EXPECT_TRUE(WaitFor([&] { return BarWidth(wave(), waveIdle) >= 510; }, 20s)) << "the bar full";
+    EXPECT_TRUE(WaitFor([&] { return GreenPixels(message()) > 40; }, Patience)) << "recording done";
+    EXPECT_TRUE(WaitFor([&] { return Ink(progress(), progressIdle) == 0; }, Patience)) << "the progress hidden";
+    EXPECT_TRUE(WaitFor([&] { return BarWidth(wave(), waveIdle) >= 510; }, Patience)) << "the bar full";
     // The picture right of the editors and above the video panel.
     const auto picture = [&] { return Grab(470, 10, 520, 510); };
     const auto live = picture();
     std::this_thread::sleep_for(500ms);
-    EXPECT_GT(Changed(live, picture()), 0.02);
+    EXPECT_GT(ShareChanged(live, picture()), 0.02);
     EXPECT_EQ(Pictures(run / "frames", "").size(), frames.size());
 
     // The panel returns under the mouse, and "Exit" in it ends the program.

@@ -87,14 +87,14 @@ protected:
         const Rgb panel = Settled([&] { return VideoArea(); });
         const auto back = [&] { return VideoArea().Distance(panel) < 6.0; };
         ClickAt(ScreenshotButton(), back);
-        ASSERT_TRUE(WaitFor(done, 20s)) << Out();
+        ASSERT_TRUE(WaitFor(done, Patience)) << Out();
         ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());
-        ASSERT_TRUE(WaitFor(back, 20s)) << "the video panel is back";
+        ASSERT_TRUE(WaitFor(back, Patience)) << "the video panel is back";
     }
 
     void Record() {
         ClickAt(RecordButton(), AnyTime);
-        ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, 20s))
+        ASSERT_TRUE(WaitFor([&] { return Out().find("RecordSession.Start - done") != std::string::npos; }, Patience))
             << Out();
     }
 
@@ -115,10 +115,10 @@ protected:
                 const std::vector<bool> now = RedText();
                 return now != before && std::count(now.begin(), now.end(), true) > 30;
             },
-            20s);
+            Patience);
     }
     bool Logged(const std::string& warning) {
-        return WaitFor([&] { return Out().find("Warning| " + warning + "\n") != std::string::npos; }, 20s);
+        return WaitFor([&] { return Out().find("Warning| " + warning + "\n") != std::string::npos; }, Patience);
     }
 
     const fs::path frames = run / "frames";
@@ -202,7 +202,7 @@ TEST_F(PictureFiles, APictureThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
         EXPECT_TRUE(Logged(failure)) << Out();
         EXPECT_TRUE(NewRedMessage(red)) << "red message of the frame";
         ASSERT_TRUE(WaitFor([&] { return Out().find("recording... stopped: " + failure + "\n") != std::string::npos; },
-                            20s))
+                            Patience))
             << Out();
         EXPECT_EQ(Out().find("recording... done"), std::string::npos);
         ASSERT_NO_FATAL_FAILURE(PanelFollowsTheMouse());

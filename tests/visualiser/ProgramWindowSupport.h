@@ -1,7 +1,9 @@
 // A run of the real vistrel program under an Xvfb of its own, in a run
 // folder prepared as run.sh prepares one, driven from outside the process
 // with xdotool's synthetic mouse and keyboard. OpenAL runs on its null back
-// end: no capture, so the picture stays calm.
+// end: no capture, so the picture stays calm. The window's damage, which the
+// X server reports for every frame shown, tells the tests that frames were
+// drawn: a window on a busy machine may show none for a while.
 #pragma once
 
 #include <signal.h>
@@ -28,11 +30,16 @@
 // Last: X11's macros must not meet the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace ProgramWindowSupport {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// How long a test waits for what must come: enough for a sanitizer build on
+// a machine loaded at twice its cores. What comes sooner ends the wait.
+constexpr std::chrono::seconds Patience{60};
 
 // The program's window size.
 constexpr int Width = 1000;
@@ -68,6 +75,13 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
     double Distance(const Rgb& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
 };
+
+// The share of pixels that differ between two grabs of one area.
+inline double ShareChanged(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(std::max<size_t>(a.size(), 1));
+}
 
 // Places of the panel's controls with Vera 12 (lines of 15 px). The left
 // panel's do not depend on the window's size.
@@ -114,6 +128,8 @@ protected:
         // while the windows are looked through) is a failed read, not Xlib
         // ending the test before its tear-down.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        int damageError = 0;
+        ASSERT_TRUE(XDamageQueryExtension(display, &damageEvent, &damageError)) << "no DAMAGE in Xvfb";
     }
     void TearDown() override {
         if (HasFailure()) KeepEvidence();
@@ -190,9 +206,11 @@ protected:
     // shows; its forced lines mark the end of start-up even without showLog.
     void StartOnItsSettings(bool withSound = false) {
         Launch(withSound);
-        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, 60s)) << Out();
+        ASSERT_TRUE(WaitFor([&] { return Out().find("Init Vistrel done") != std::string::npos; }, Patience)) << Out();
         ASSERT_TRUE(WaitFor(
-            [&] { return (window = FindWindow(display, DefaultRootWindow(display), width, height)) != 0; }, 20s));
+            [&] { return (window = FindWindow(display, DefaultRootWindow(display), width, height)) != 0; }, Patience));
+        XDamageCreate(display, window, XDamageReportRawRectangles);
+        XSync(display, False);
     }
     // Only starts the program, whatever becomes of it.
     void Launch(bool withSound = false) {
@@ -215,13 +233,14 @@ protected:
     void StartAgain(const std::string& extraSettings = "", bool withSound = false) {
         ASSERT_TRUE(ended) << "the program still runs";
         const auto anyWindow = [&] { return FindWindow(display, DefaultRootWindow(display), width, height); };
-        const auto limit = std::chrono::steady_clock::now() + 20s;
+        const auto limit = std::chrono::steady_clock::now() + Patience;
         while (anyWindow() != 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(50ms);
         ASSERT_EQ(anyWindow(), 0u) << "the ended program's window stays";
         XSync(display, False);
         fs::remove(run / "out.txt");
         ended = false;
         window = 0;
+        framesShown = 0;
         Start(extraSettings, withSound);
     }
     std::string Out() const { return ReadText(run / "out.txt"); }
@@ -263,7 +282,7 @@ protected:
     // the click waits until the window shows that frame.
     void ClickAt(int x, int y, const std::function<bool()>& ready) {
         MouseAt(x, y);
-        ASSERT_TRUE(WaitFor(ready, 20s)) << "nothing to click at " << x << ", " << y;
+        ASSERT_TRUE(WaitFor(ready, Patience)) << "nothing to click at " << x << ", " << y;
         Xdo("click 1");
     }
     // "Plane" under "Objects", clicked in the left panel shown under the
@@ -274,7 +293,7 @@ protected:
         const auto editor = [&] { return Mean(150, 30, 330, 540); };
         const Rgb editorBefore = editor();
         ClickAt(PlaneX, PlaneY, [&] { return PanelStrip().Distance(shown) < 6.0; });
-        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "editor shown";
+        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, Patience)) << "editor shown";
     }
     // A field's old text out, ours in. The click puts the cursor under the
     // mouse, and the fields know no End key.
@@ -305,19 +324,73 @@ protected:
         mean.b /= n;
         return mean;
     }
-    // A look of the window once it has stopped changing (a picture that
-    // fades or swings into its rest): alike over two steps of 300 ms, at
-    // most 30 s later.
-    Rgb Settled(const std::function<Rgb()>& look) {
-        Rgb now = look();
-        int still = 0;
-        for (int i = 0; i < 100 && still < 2; ++i) {
-            std::this_thread::sleep_for(300ms);
-            const Rgb next = look();
-            still = next.Distance(now) < 0.5 ? still + 1 : 0;
-            now = next;
+    // Frames the window has shown since the program's window was found:
+    // each frame shown is put into the window whole, which the X server
+    // reports as damage to all of it. Only frames drawn raise the count.
+    uint64_t FramesShown() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damageEvent + XDamageNotify) continue;
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (damage.drawable == window && damage.area.width == width && damage.area.height == height) {
+                ++framesShown;
+            }
         }
+        return framesShown;
+    }
+    // Waits until the window has shown n more frames.
+    bool WaitForFrames(uint64_t n) {
+        const uint64_t target = FramesShown() + n;
+        return WaitFor([&] { return FramesShown() >= target; }, Patience);
+    }
+    // Whether a look holds in every sample over the next n frames shown.
+    bool Holds(const std::function<bool()>& holds, uint64_t n) {
+        const uint64_t target = FramesShown() + n;
+        bool held = holds();
+        while (held && FramesShown() < target && Running()) {
+            if (!WaitForFrames(1)) return false;
+            held = holds();
+        }
+        return held;
+    }
+    // A look of the window once it has come to rest (a picture that fades or
+    // swings into its rest): alike over three spans of at least ten frames
+    // shown and 300 ms each, at most a minute later. A window that shows no
+    // frames looks still as well: the frames prove that it was drawn.
+    template <class Look, class Alike>
+    auto SettledBy(const Look& look, const Alike& alike) -> decltype(look()) {
+        auto now = look();
+        int still = 0;
+        const auto end = std::chrono::steady_clock::now() + Patience;
+        while (still < 3 && std::chrono::steady_clock::now() < end && Running()) {
+            const uint64_t target = FramesShown() + 10;
+            std::this_thread::sleep_for(300ms);
+            if (!WaitFor([&] { return FramesShown() >= target; }, Patience)) break;
+            auto next = look();
+            still = alike(next, now) ? still + 1 : 0;
+            now = std::move(next);
+        }
+        EXPECT_EQ(still, 3) << "the picture did not come to rest";
         return now;
+    }
+    // A mean colour at rest: it moves by less than 0.5.
+    Rgb Settled(const std::function<Rgb()>& look) {
+        return SettledBy(look, [](const Rgb& a, const Rgb& b) { return a.Distance(b) < 0.5; });
+    }
+    // Pixels at rest: fewer than 0.2 % of them change.
+    std::vector<unsigned long> SettledGrab(const std::function<std::vector<unsigned long>()>& grab) {
+        return SettledBy(grab, [](const auto& a, const auto& b) { return ShareChanged(a, b) < 0.002; });
+    }
+    // How much of a part of the window changes by itself over ten frames
+    // shown and at least half a second: the motion that a change a check
+    // looks for must stand out from.
+    double OwnMotion(const std::function<std::vector<unsigned long>()>& grab) {
+        const auto first = grab();
+        const uint64_t target = FramesShown() + 10;
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(WaitFor([&] { return FramesShown() >= target; }, Patience)) << "no frames shown";
+        return ShareChanged(first, grab());
     }
     // The pixels of a part of the window, as 0xRRGGBB.
     std::vector<unsigned long> Grab(int x, int y, int w, int h) {
@@ -337,22 +410,33 @@ protected:
     // black before.
     Rgb DrawnPanelStrip() {
         Rgb strip;
-        EXPECT_TRUE(WaitFor([&] { return (strip = PanelStrip()).Distance(Rgb{}) > 10.0; }, 20s)) << "no panel drawn";
+        EXPECT_TRUE(WaitFor([&] { return (strip = PanelStrip()).Distance(Rgb{}) > 10.0; }, Patience)) << "no panel drawn";
         return strip;
     }
     // Waits until the strip looks like the reference (true) or not (false),
     // and returns it as it looks then.
     Rgb StripWhen(const Rgb& reference, bool alike) {
         Rgb strip;
-        WaitFor([&] { return ((strip = PanelStrip()).Distance(reference) < 6.0) == alike; }, 20s);
+        WaitFor([&] { return ((strip = PanelStrip()).Distance(reference) < 6.0) == alike; }, Patience);
         return strip;
+    }
+    // Once the program is past its start-up pause, in which its clock does
+    // not tick (no analysis, no fade, no recording tick) and the left panel
+    // shows wherever the mouse is: with the mouse away, the panel hides.
+    // Returns the panel's look while shown; the mouse is left away from it.
+    Rgb Started() {
+        MouseAt(50, 300);
+        const Rgb shown = DrawnPanelStrip();
+        MouseAt(width - 100, 300);
+        EXPECT_TRUE(WaitFor([&] { return PanelStrip().Distance(shown) > 10.0; }, Patience)) << "not started";
+        return shown;
     }
     // A click into the panel from outside it. The panel must look hidden
     // first: a frame that showed it before the mouse left would pass for the
     // frame that shows it under the mouse and registers its controls.
     void ClickInPanel(int x, int y, const Rgb& shown) {
         const auto looksShown = [&] { return PanelStrip().Distance(shown) < 6.0; };
-        ASSERT_TRUE(WaitFor([&] { return !looksShown(); }, 20s)) << "the panel did not hide";
+        ASSERT_TRUE(WaitFor([&] { return !looksShown(); }, Patience)) << "the panel did not hide";
         ClickAt(x, y, looksShown);
     }
     // The video panel once shown, without the information panel below it:
@@ -361,7 +445,9 @@ protected:
     // The video panel's area once drawn, against its look before.
     Rgb DrawnVideoArea(const Rgb& before) {
         Rgb area;
-        EXPECT_TRUE(WaitFor([&] { return (area = VideoArea()).Distance(before) > 15.0; }, 20s)) << "video panel";
+        // Held over frames: a picture that moves behind it differs now and then too.
+        const auto drawn = [&] { return (area = VideoArea()).Distance(before) > 15.0; };
+        EXPECT_TRUE(WaitFor([&] { return drawn() && Holds(drawn, 5); }, Patience)) << "video panel";
         return area;
     }
 
@@ -397,7 +483,7 @@ protected:
         const auto info = [&] { return Mean(width - 515, height - 40, 390, 16); };
         const Rgb before = info();
         ClickAt(LoadButton(), AnyTime);
-        ASSERT_TRUE(WaitFor([&] { return info().Distance(before) > 3.0; }, 20s))
+        ASSERT_TRUE(WaitFor([&] { return info().Distance(before) > 3.0; }, Patience))
             << "the length and space line was filled\n"
             << Out();
     }
@@ -412,9 +498,9 @@ protected:
         const auto editor = [&] { return Mean(150, 10, 290, 180); };
         const Rgb editorBefore = editor();
         ClickAt(LabelsButton(), AnyTime);
-        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, 20s)) << "label editor shown";
+        ASSERT_TRUE(WaitFor([&] { return editor().Distance(editorBefore) > 10.0; }, Patience)) << "label editor shown";
         ClickAt(LabelsOkX, LabelsOkY, AnyTime);
-        ASSERT_TRUE(WaitFor([&] { return saved() != before; }, 20s)) << "the session saved\n" << Out();
+        ASSERT_TRUE(WaitFor([&] { return saved() != before; }, Patience)) << "the session saved\n" << Out();
     }
     // "Exit" from the left panel, brought back under the mouse; the program
     // ends cleanly.
@@ -423,7 +509,7 @@ protected:
         const Rgb hidden = StripWhen(panelShown, false);
         MouseAt(50, 300);
         ClickAt(ExitButton(), [&] { return PanelStrip().Distance(hidden) > 10.0; });
-        ASSERT_TRUE(WaitFor([&] { return ended; }, 30s)) << Out() << Stacks();
+        ASSERT_TRUE(WaitFor([&] { return ended; }, Patience)) << Out() << Stacks();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Out();
         EXPECT_FALSE(fs::exists(run / "_error.txt")) << ReadText(run / "_error.txt");
     }
@@ -440,6 +526,8 @@ protected:
     std::string oldDisplay;
     int status = 0;
     bool ended = false;
+    int damageEvent = 0;
+    uint64_t framesShown = 0;
 };
 
 }  // namespace ProgramWindowSupport

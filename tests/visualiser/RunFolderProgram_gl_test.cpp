@@ -2,8 +2,6 @@
 // with the settings.txt written there and nothing made by hand, driven from
 // outside the process through its window.
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -55,6 +53,8 @@ TEST_F(PreparedFolder, TheFirstRecordingNeedsNoSetUp) {
                             AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
     const std::string settings = ReadText(run / "settings.txt");
     StartOnItsSettings();
+    // Live ticks before the recording.
+    Started();
 
     const Rgb shown = ShowVideoPanel();
     ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
@@ -117,24 +117,27 @@ TEST_F(PreparedFolder, AFolderWithoutStylesSaysWhereStylesAreReadAndSaveNewMakes
         }
         return n;
     };
-    EXPECT_TRUE(WaitFor([&] { return reds() > 100; }, 20s)) << reds();
+    EXPECT_TRUE(WaitFor([&] { return reds() > 100; }, Patience)) << reds();
 
     ASSERT_NO_FATAL_FAILURE(OpenPlaneEditor());
     Retype(NameX, NameY, "mine");
     const auto firstStyle = [&] { return Mean(StyleItemX - 12, StyleItemY[0] - 6, 40, 12); };
     const Rgb noStyle = firstStyle();
     ClickAt(SaveNewX, ButtonY, AnyTime);
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(run / "styles" / "mine.txt"); }, 20s)) << Out();
-    EXPECT_TRUE(WaitFor([&] { return firstStyle().Distance(noStyle) > 30.0; }, 20s)) << "listed";
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(run / "styles" / "mine.txt"); }, Patience)) << Out();
+    EXPECT_TRUE(WaitFor([&] { return firstStyle().Distance(noStyle) > 30.0; }, Patience)) << "listed";
 }
 
 // A recording whose style labels changed the picture ends on the style the
-// panel shows; a recording that fails says so on the panel until the next
-// song is loaded, and leaves no label over the live picture.
+// panel shows, and so does one that stops on a frame it cannot write after
+// a label changed the picture; the panel's style then stays. A recording
+// that stops says so on the panel until the next song is loaded, and leaves
+// no label over the live picture.
 TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeavesNothing) {
     TestSupport::WriteBytes((run / "song.wav").string(),
                             AudioTestFixtures::WavBytes(1, 16000, 8, AudioTestFixtures::Tone8(16000, 1.0, 2000.0)));
-    // calm from 0.3 s on, and a yellow title over the whole run.
+    // calm from 0.3 s on, and a yellow title over the whole run: a lead-in of
+    // 0.5 s, so calm from the run's frame 24 on (of 30 a second).
     TestSupport::WriteBytes(
         (run / "settingsSession.txt").string(),
         "[RecordSession]\r\nwaveFile = song.wav\r\n\r\n"
@@ -143,19 +146,25 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
         "[Label_1]\r\nLabelType = 0\r\nPosition = 300;100;0\r\nFadeInData = -0.5;0;0\r\nFadeOutData = 1;0.5;0\r\n"
         "Font = Vera.ttf\r\nFontsize = 60\r\nText = XXXX\r\nColor = 1;1;0\r\n");
     StartOnItsSettings();
+    const Rgb panelShown = Started();
 
-    // The rope chosen, and its picture once its fade is over. Without
-    // capture the picture is still.
+    // The rope chosen, and its picture at rest once its fade is over:
+    // without capture it comes to rest.
     constexpr int RopeY = 109, CalmY = 52;
     const auto picture = [&] { return Mean(200, 230, 500, 80); };
-    const auto settled = [&] { return Settled(picture); };
+    const Rgb aurora = Settled(picture);
     MouseAt(StyleItemX, RopeY);
-    const Rgb panelShown = DrawnPanelStrip();
-    const Rgb aurora = settled();
-    ClickAt(StyleItemX, RopeY, AnyTime);
-    ASSERT_TRUE(WaitFor([&] { return picture().Distance(aurora) > 20.0; }, 20s)) << "the rope chosen";
+    ClickAt(StyleItemX, RopeY, [&] { return PanelStrip().Distance(panelShown) < 6.0; });
+    ASSERT_TRUE(WaitFor([&] { return picture().Distance(aurora) > 20.0; }, Patience)) << "the rope chosen";
     MouseAt(width - 100, 300);
-    const Rgb rope = settled();
+    const Rgb rope = Settled(picture);
+    // The picture comes back to the rope at rest, whatever the recording
+    // left, and stays the rope for two seconds of frames.
+    const auto ropeAgain = [&](const char* when) {
+        Rgb now;
+        const auto isRope = [&] { return (now = picture()).Distance(rope) < 10.0; };
+        EXPECT_TRUE(WaitFor(isRope, Patience) && Holds(isRope, 60)) << when << ": " << now.Distance(rope);
+    };
 
     ShowVideoPanel();
     ASSERT_NO_FATAL_FAILURE(LoadSong("song.wav"));
@@ -163,13 +172,15 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
     ClickAt(RecordButton(), AnyTime);
     ASSERT_TRUE(WaitFor([&] { return Out().find("recording... done") != std::string::npos; }, 120s)) << Out();
     MouseAt(width - 100, 300);
-    EXPECT_LT(settled().Distance(rope), 10.0) << "the rope again";
+    ropeAgain("after the recording");
 
-    // Frames of 320 x 200 are 192 kB: every file is limited below that.
-    rlimit limit{};
-    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
-    limit.rlim_cur = 150000;
-    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    // The next recording stops at its frame 40, whose name a folder holds,
+    // after calm has changed its frames.
+    const fs::path frames = run / "frames";
+    const size_t first = Pictures(frames, "").size();
+    ASSERT_GT(first, 50u);
+    const std::string blocked = std::to_string(10000 + first + 40) + ".bmp";
+    fs::create_directory(frames / blocked);
     const auto stopLine = [&] {
         size_t red = 0;
         for (const unsigned long p : Grab(width - 515, height - 22, 500, 16)) {
@@ -186,26 +197,52 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
         return n;
     };
     ClickAt(RecordButton(), AnyTime);
-    const std::string stopped = "Info| recording... stopped: Fehler beim Schreiben von frames/";
-    ASSERT_TRUE(WaitFor([&] { return Out().find(stopped) != std::string::npos; }, 30s)) << Out();
+    const std::string stopped = "Info| recording... stopped: Fehler beim Schreiben von frames/" + blocked;
+    ASSERT_TRUE(WaitFor([&] { return Out().find(stopped) != std::string::npos; }, 120s)) << Out();
     const std::string out = Out();
     const std::string line = out.substr(out.find(stopped), out.find('\n', out.find(stopped)) - out.find(stopped));
-    EXPECT_EQ(line.substr(line.size() - 20), ".bmp: File too large") << line;
+    EXPECT_EQ(line, stopped + ": File exists");
     EXPECT_EQ(Count(out, "recording... done"), 1u) << "a stop is no end";
-
-    // Long after the message line has gone, the panel still says why.
-    std::this_thread::sleep_for(7s);
-    EXPECT_GT(stopLine(), 100u) << "the record line in red";
-    EXPECT_EQ(yellow(), 0u) << "the title left behind";
+    // calm's ring had come into its frames: from frame 24 on, a fifth of
+    // the picture differs clearly from its first frame, the rope's.
+    const auto changedShare = [&](size_t a, size_t b) {
+        const auto bytes = [&](size_t n) {
+            return TestSupport::ReadBytes((frames / (std::to_string(10000 + n) + ".bmp")).string());
+        };
+        const auto one = bytes(a), other = bytes(b);
+        size_t changed = 0;
+        for (size_t i = 54; i + 2 < one.size() && i + 2 < other.size(); i += 3) {
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c) d += std::abs(one[i + c] - other[i + c]);
+            changed += d > 60 ? 1 : 0;
+        }
+        return static_cast<double>(changed) * 3.0 / static_cast<double>(one.size() - 54);
+    };
+    EXPECT_GT(changedShare(first, first + 39), 0.15) << "calm did not reach the frames";
+    // Frames drawn after the stop show its message and the record line.
+    ASSERT_TRUE(WaitForFrames(2));
     MouseAt(width - 100, 300);
-    EXPECT_LT(settled().Distance(rope), 10.0) << "the rope again";
+    ropeAgain("after the stop");
+    EXPECT_EQ(yellow(), 0u) << "the title left behind";
+
+    // Once the message line has gone, the panel still says why.
+    const auto messageRed = [&] {
+        size_t red = 0;
+        for (const unsigned long p : Grab(135, height - 20, 200, 16)) {
+            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
+        }
+        return red;
+    };
+    ASSERT_TRUE(WaitFor([&] { return messageRed() == 0; }, Patience)) << "the message line stays";
+    EXPECT_GT(stopLine(), 100u) << "the record line in red";
     ClickAt(LoadButton(), AnyTime);
-    EXPECT_TRUE(WaitFor([&] { return stopLine() < 20; }, 20s)) << "the record line as before";
+    EXPECT_TRUE(WaitFor([&] { return stopLine() < 20; }, Patience)) << "the record line as before";
 
     // calm, which the label chose, looks otherwise.
     MouseAt(StyleItemX, CalmY);
     ClickAt(StyleItemX, CalmY, [&] { return PanelStrip().Distance(panelShown) < 6.0; });
-    EXPECT_TRUE(WaitFor([&] { return picture().Distance(rope) > 40.0; }, 20s)) << "calm and the rope look alike";
+    EXPECT_TRUE(WaitFor([&] { return picture().Distance(rope) > 40.0; }, Patience)) << "calm and the rope look alike";
     ASSERT_NO_FATAL_FAILURE(Exit(panelShown));
 }
 
@@ -218,7 +255,7 @@ TEST_F(PreparedFolder, AWindowLargerThanTheDriverDrawsIsRefusedOnceTheContextExi
     settings.replace(settings.find(line), line.size(), "resolution = 100;20000");
     TestSupport::WriteBytes((run / "settings.txt").string(), settings);
     Launch();
-    ASSERT_TRUE(WaitFor([&] { return ended; }, 60s)) << Out();
+    ASSERT_TRUE(WaitFor([&] { return ended; }, Patience)) << Out();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string error = ReadText(run / "_error.txt");

@@ -109,8 +109,17 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
     }
     std::vector<std::pair<int, int>> windows;
     if (started) {
-        // Let the frame loop run past the analysis' start-up pause.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The frame loop past the analysis' start-up pause: its first tick
+        // starts capture. A busy machine may take a while.
+        const auto capture = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ReadText(run / "out.txt").find("Info| Start Audio Capture") == std::string::npos &&
+               std::chrono::steady_clock::now() < capture) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exitedEarly = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         Display* display = XOpenDisplay(nullptr);
         if (display != nullptr) {
             FindWindows(display, DefaultRootWindow(display), "Vistrel", windows);

@@ -276,14 +276,21 @@ protected:
         const std::string command = "xdotool " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    void MouseAt(int x, int y) { Xdo("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                                     std::to_string(y)); }
+    // The program reads input at the start of a frame: the second frame shown
+    // after an event was sent began after it and shows what it did. A
+    // control drawn in that frame takes clicks from the next one on.
+    void InputShown() { WaitForFrames(2); }
+    void MouseAt(int x, int y) {
+        Xdo("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+        InputShown();
+    }
     // A control takes clicks from the dispatch after the frame that showed it:
     // the click waits until the window shows that frame.
     void ClickAt(int x, int y, const std::function<bool()>& ready) {
         MouseAt(x, y);
         ASSERT_TRUE(WaitFor(ready, Patience)) << "nothing to click at " << x << ", " << y;
         Xdo("click 1");
+        InputShown();
     }
     // "Plane" under "Objects", clicked in the left panel shown under the
     // mouse: returns once the style editor is drawn.

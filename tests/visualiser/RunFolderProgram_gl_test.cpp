@@ -149,9 +149,10 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
     const Rgb panelShown = Started();
 
     // The rope chosen, and its picture at rest once its fade is over:
-    // without capture it comes to rest.
+    // without capture it comes to rest. Its band is measured: the smear's
+    // ribbons above and below it shimmer with the frames' lengths.
     constexpr int RopeY = 109, CalmY = 52;
-    const auto picture = [&] { return Mean(200, 230, 500, 80); };
+    const auto picture = [&] { return Mean(200, 248, 500, 48); };
     const Rgb aurora = Settled(picture);
     MouseAt(StyleItemX, RopeY);
     ClickAt(StyleItemX, RopeY, [&] { return PanelStrip().Distance(panelShown) < 6.0; });

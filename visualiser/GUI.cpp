@@ -504,11 +504,12 @@ void GUI::BreakMessageLine() {
 
 void GUI::FitMessageBacking() {
     const Point3D at = messageLine_->Position();
-    const bool broken = messageLines_ && messageLines_->IsVisible();
-    const float above = broken ? -messageLines_->Position().Y() : 0.0f;
-    const float width = broken ? messageLines_->Size().X() : messageLine_->Size().X();
-    messageBacking_->SetPosition(P(at.X() - 3.0f, at.Y() - above - 1.0f));
-    messageBacking_->SetSize(P(width + 6.0f, above + lineHeight_ + 2.0f));
+    const float above = messageLines_ && messageLines_->IsVisible() ? -messageLines_->Position().Y() : 0.0f;
+    // Out to the window's edge: no line of a panel behind the message shows
+    // beside it on its rows, to be read as part of it.
+    const float left = at.X() - 3.0f;
+    messageBacking_->SetPosition(P(left, at.Y() - above - 1.0f));
+    messageBacking_->SetSize(P(screenResolution_.x - left, above + lineHeight_ + 2.0f));
 }
 
 void GUI::KeepMessageLineInFront() {

@@ -916,3 +916,29 @@ TEST_F(GuiGl, AMessageTooWideForTheWindowBreaksAtSpacesIntoLinesAboveTheMessageL
     EXPECT_GT(drawn, 500);
     EXPECT_EQ(drawn, RedPixels(0, W, 0, H));
 }
+
+TEST_F(GuiGl, WhileAMessageShowsNoLineBehindItShowsBesideItOnItsRow) {
+    ASSERT_NO_FATAL_FAILURE(StartWithVideoPanel());
+    const int W = 900;
+    const auto line = gui->GetMessageLine();
+    const auto record = Get<Label>(gui->GetVideoSpace(), "laRecInfo")->GetTextNode();
+    gui->OnRecordingFailed("Fehler beim Schreiben von frames/10090.bmp: No space left on device");
+    const int y0 = static_cast<int>(line->Position().Y());
+    const int y1 = y0 + static_cast<int>(gui->GetLineHeight());
+    const int beside = static_cast<int>(line->Position().X() + line->Size().X()) + 4;
+    const Point3D at = record->AbsolutePosition();
+    // The record line starts left of the message's end and runs on past it, on the same row.
+    ASSERT_LT(at.X(), beside);
+    ASSERT_GT(at.X() + record->Size().X(), beside + 20);
+    ASSERT_LT(at.Y(), y1);
+    ASSERT_GT(at.Y() + record->Size().Y(), y0);
+    const int top = std::min(y0, static_cast<int>(at.Y()));
+    const int bottom = std::max(y1, static_cast<int>(at.Y() + record->Size().Y()));
+
+    DrawPanel();
+    EXPECT_EQ(RedPixels(beside, W, top, bottom), 0);
+    Advance(7000);
+    DrawPanel();  // its refresh hides the message
+    ASSERT_FALSE(line->IsVisible());
+    EXPECT_GT(RedPixels(beside, W, top, bottom), 20) << "the record line again";
+}

@@ -19,11 +19,13 @@
 #include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/SimpleFormNode.h"
 #include "GameEngine2D/Scene/TextNode.h"
+#include "GameEngine2D/Scene/TextsNode.h"
 #include "GameEngine2D/Video/Data/SingleVertices.h"
 #include "GameEngine2D/Video/Data/_common.h"
 #include "GameEngine2D/Video/Engine.h"
 #include "GameEngine2D/Video/Factory.h"
 #include "GameEngine2D/Video/Surfaces.h"
+#include "GameEngine2D/Video/TextFactory.h"
 #include "GameEngine2D/Video/Texture.h"
 #include "GameEngine2D/Widgets/Button.h"
 #include "GameEngine2D/Widgets/CheckBoxGroup.h"
@@ -121,6 +123,34 @@ std::optional<Point3D> ReadThree(GameEngine2D::TextEdit* field) {
 std::shared_ptr<ScreenPic> TheScreenPic() {
     Szene* szene = TheSzene();
     return szene != nullptr && szene->GetScreen() ? szene->GetScreen()->GetScreenPic() : nullptr;
+}
+
+// The text with a line break for each space where a line would grow wider
+// than room; a word wider than room keeps a line of its own.
+std::string BreakAtSpaces(const std::vector<std::string>& characters, const std::vector<float>& widths,
+                          float room) {
+    std::string text;
+    size_t lineStart = 0;
+    size_t space = std::string::npos;
+    float width = 0.0f;
+    float afterSpace = 0.0f;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        if (characters[i] == " " && text.size() > lineStart) {
+            space = text.size();
+            afterSpace = 0.0f;
+        } else {
+            afterSpace += widths[i];
+        }
+        text += characters[i];
+        width += widths[i];
+        if (width > room && space != std::string::npos) {
+            text[space] = '\n';
+            lineStart = space + 1;
+            space = std::string::npos;
+            width = afterSpace;
+        }
+    }
+    return text;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -442,15 +472,44 @@ void GUI::ShowMessage(const std::string& text, bool isError, bool isOk) {
     if (isOk) color = MessageGreen;
     messageLine_->SetColor(color);
     messageLine_->SetText(text);
+    BreakMessageLine();
     FitMessageBacking();
     messageLine_->SetVisible(true);
     messageTime_ = SceneTime();
 }
 
+void GUI::BreakMessageLine() {
+    // As far from the right edge as from the main panel.
+    const float room = screenResolution_.x - messageLine_->Position().X() - 3.0f;
+    // One texture per character; should the font have left one out, the
+    // widths would not match the text and the message stays on one line.
+    const std::vector<std::string> characters = GameEngine2D::TextFactory::SplitCharacters(messageLine_->Text());
+    const auto& textures = messageLine_->Textures();
+    const bool breaks = messageLine_->Size().X() > room && textures.size() == characters.size();
+    if (messageLines_) messageLines_->SetVisible(breaks);
+    if (!breaks) return;
+
+    std::vector<float> widths;
+    for (const auto& texture : textures) widths.push_back(texture->GetSize().x);
+    if (!messageLines_) {
+        messageLines_ = NodeFactory()->CreateTextsNode("infoTextLines", P(0.0f, 0.0f), messageLine_->GetFont(), "");
+        messageLine_->AddChild(messageLines_, true);
+    }
+    messageLines_->SetColor(messageLine_->Color());
+    messageLines_->ChangeText(BreakAtSpaces(characters, widths, room));
+    // The line still holds the whole message; its own letters give way to the lines.
+    messageLine_->SetTextVisible(false);
+    messageLines_->SetPosition(P(0.0f, -messageLines_->Lines().back()->Position().Y()));
+}
+
 void GUI::FitMessageBacking() {
     const Point3D at = messageLine_->Position();
-    messageBacking_->SetPosition(P(at.X() - 3.0f, at.Y() - 1.0f));
-    messageBacking_->SetSize(P(messageLine_->Size().X() + 6.0f, lineHeight_ + 2.0f));
+    const float above = messageLines_ && messageLines_->IsVisible() ? -messageLines_->Position().Y() : 0.0f;
+    // Out to the window's edge: no line of a panel behind the message shows
+    // beside it on its rows, to be read as part of it.
+    const float left = at.X() - 3.0f;
+    messageBacking_->SetPosition(P(left, at.Y() - above - 1.0f));
+    messageBacking_->SetSize(P(screenResolution_.x - left, above + lineHeight_ + 2.0f));
 }
 
 void GUI::KeepMessageLineInFront() {

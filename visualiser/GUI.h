@@ -28,6 +28,7 @@ class NumbersEdit;
 class PictureNode;
 class TextEdit;
 class TextNode;
+class TextsNode;
 class Texture;
 class ValueBar;
 }  // namespace GameEngine2D
@@ -179,6 +180,9 @@ private:
     void OnPicScaleOptionToggled(bool on);
     void ShowDotInfo();
     void KeepMessageLineInFront();
+    // A message wider than the room right of it shows in lines broken at
+    // spaces, the last on the message line's row.
+    void BreakMessageLine();
     void FitMessageBacking();
     // The record information line back to the song's level, as it was
     // before a recording stopped.
@@ -216,6 +220,8 @@ private:
     float lineHeight_ = 0.0f;
     std::string currentStyleName_;
     std::shared_ptr<GameEngine2D::TextNode> messageLine_;
+    // Made for the first message that needs it.
+    std::shared_ptr<GameEngine2D::TextsNode> messageLines_;
     std::shared_ptr<GameEngine2D::Node> messageBacking_;
     uint32_t messageTime_ = 0;
     std::shared_ptr<GuiModifier> modifierEditor_;

@@ -1,6 +1,7 @@
 #include "visualiser/GuiModifier.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Common/Error.h"
 #include "Common/MyLog.h"
@@ -144,10 +145,11 @@ std::optional<int32_t> GuiModifier::ReadWhole(std::string_view text, int32_t min
     return static_cast<int32_t>(*value);
 }
 
-void GuiModifier::SetValues(const std::vector<std::string>& /*path*/, StyleConnectDataPtr connectData,
+void GuiModifier::SetValues(const std::vector<std::string>& path, StyleConnectDataPtr connectData,
                             StyleDataItemPtr item) {
     MyLog::Info("GuiModifier.SetValues");
     modifiers_.clear();
+    path_ = path;
     item_ = std::move(item);
     connectData_ = std::move(connectData);
     if (item_ && item_->GetModifiers()) {
@@ -156,6 +158,8 @@ void GuiModifier::SetValues(const std::vector<std::string>& /*path*/, StyleConne
     SetCurrentModifier(0);
     MyLog::Info("GuiModifier.SetValues end");
 }
+
+void GuiModifier::SetOnModifiersChanged(ModifiersChanged callback) { onModifiersChanged_ = std::move(callback); }
 
 void GuiModifier::SetCurrentModifier(int32_t index) {
     const auto count = static_cast<int32_t>(modifiers_.size());
@@ -194,6 +198,7 @@ StyleDataModifier* GuiModifier::Current() const {
 
 void GuiModifier::WriteBack() {
     item_->SetModifiers(std::make_shared<std::vector<StyleDataModifierPtr>>(modifiers_));
+    if (onModifiersChanged_) onModifiersChanged_(path_, item_);
 }
 
 void GuiModifier::OnAdd() {

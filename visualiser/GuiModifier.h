@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,15 +46,20 @@ public:
     static constexpr GameEngine2D::NumberRange ValueRange{-900.0f, 900.0f, 3};
     static constexpr GameEngine2D::NumberRange RandomRange{-900.0f, 900.0f, 1};
 
+    // The path given with the item and the item, whose modifiers were just written back.
+    using ModifiersChanged = std::function<void(const std::vector<std::string>& path, const StyleDataItemPtr& item)>;
+
     GuiModifier(const Common::Point3D& position, GameEngine2D::Scene* scene, std::shared_ptr<GameEngine2D::Font> font,
                 float lineHeight, GameEngine2D::WidgetNodeFactory createNode);
     ~GuiModifier() override;
 
     // Clamped to the list; -1 when it is empty.
     virtual void SetCurrentModifier(int32_t index);
-    // path (group and id) is not used.
+    // path: the item's group and id, handed back when its modifiers change.
     virtual void SetValues(const std::vector<std::string>& path, StyleConnectDataPtr connectData,
                            StyleDataItemPtr item);
+    // The one callback; it replaces any set before.
+    virtual void SetOnModifiersChanged(ModifiersChanged callback);
     void SetVisible(bool value) override;
 
     // The whole number the text is exactly, when it lies in min..max.
@@ -91,10 +97,12 @@ private:
     std::shared_ptr<GameEngine2D::NumbersEdit> randomToEdit_;
     std::shared_ptr<GameEngine2D::NumberEdit> triggerEdit_;
     std::shared_ptr<GameEngine2D::NumberEdit> rasterEdit_;
+    std::vector<std::string> path_;
     StyleDataItemPtr item_;
     StyleConnectDataPtr connectData_;
     int32_t current_ = -1;
     std::vector<StyleDataModifierPtr> modifiers_;
+    ModifiersChanged onModifiersChanged_;
     float lineHeight_;
 };
 

@@ -1,5 +1,6 @@
 #include "visualiser/GuiStyle.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "Common/Error.h"
@@ -116,6 +117,12 @@ void GuiStyle::SetEditors(std::shared_ptr<GuiStyleColor> colourEditor, std::shar
                                                  const std::vector<float>& spreading) {
             OnGUIHelpValuesChanged(path, CopyOf(values), CopyOf(spreading));
         });
+    }
+    if (modifierEditor_) {
+        modifierEditor_->SetOnModifiersChanged(
+            [this](const std::vector<std::string>& path, const StyleDataItemPtr& item) {
+                OnModifiersChanged(path, item);
+            });
     }
 }
 
@@ -282,12 +289,7 @@ void GuiStyle::SetStyleItemValues(const StyleDataVisualGroup& styleGroup) {
                     MyLog::Info(field ? "control isn't null :)" : "control is null :(");
                     if (field) field->SetValues({v.x, v.y, v.z}, false);
                     MyLog::Info("Setting Modifier Info");
-                    auto button = std::dynamic_pointer_cast<GameEngine2D::Button>(
-                        group.FindControl(ControlName("mod", groupName, id)));
-                    const int32_t count = item->GetModifierCount();
-                    if (button && button->GetTextNode()) {
-                        button->GetTextNode()->SetText(count == 0 ? "+" : "+" + std::to_string(count));
-                    }
+                    ShowModifierCount(groupName, id, item->GetModifierCount());
                     MyLog::Info("Setted vec3");
                     break;
                 }
@@ -301,6 +303,14 @@ void GuiStyle::SetStyleItemValues(const StyleDataVisualGroup& styleGroup) {
         } catch (const std::exception& e) {
             MyLog::Warning(e.what());
         }
+    }
+}
+
+void GuiStyle::ShowModifierCount(const std::string& group, const std::string& id, int32_t count) {
+    auto button =
+        std::dynamic_pointer_cast<GameEngine2D::Button>(GetMainGroup()->FindControl(ControlName("mod", group, id)));
+    if (button && button->GetTextNode()) {
+        button->GetTextNode()->SetText(count == 0 ? "+" : "+" + std::to_string(count));
     }
 }
 
@@ -466,6 +476,16 @@ void GuiStyle::OnGUIHelpValuesChanged(const std::vector<std::string>& path, cons
     } catch (const std::exception& e) {
         MyLog::Warning(e.what());
     }
+}
+
+void GuiStyle::OnModifiersChanged(const std::vector<std::string>& path, const StyleDataItemPtr& item) {
+    // The editor may still hold an item of another object, whose rows are gone.
+    const auto visual = style_ ? style_->GetVisual(selectedId_) : nullptr;
+    const auto group = visual && path.size() >= 2 ? visual->GetGroup(path[0]) : nullptr;
+    if (!group || std::find(group->GetItems().begin(), group->GetItems().end(), item) == group->GetItems().end()) {
+        return;
+    }
+    ShowModifierCount(path[0], path[1], item->GetModifierCount());
 }
 
 // ---------------------------------------------------------------- delete and save

@@ -89,6 +89,9 @@ private:
     void OnArrayButton(const std::string& nodeName);
     void OnGUIHelpValuesChanged(const std::vector<std::string>& path, const StyleArray<Common::Vector3>& values,
                                 const StyleArray<float>& spreading);
+    // The modifier editor changed the item's list: its button shows the new count.
+    void OnModifiersChanged(const std::vector<std::string>& path, const StyleDataItemPtr& item);
+    void ShowModifierCount(const std::string& group, const std::string& id, int32_t count);
     void OnDelete();
     void OnSaveNew();
     void OnSaveOver();

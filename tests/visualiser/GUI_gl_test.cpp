@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <utility>
 
 #include "Common/Color.h"
 #include "GameEngine2D/Animation/AnimationManager.h"
@@ -20,8 +21,10 @@
 #include "GameEngine2D/Input/EventManager.h"
 #include "GameEngine2D/Scene/EmptyNode.h"
 #include "GameEngine2D/Scene/FrameBufferNode.h"
+#include "GameEngine2D/Scene/NodeFactory.h"
 #include "GameEngine2D/Scene/PictureNode.h"
 #include "GameEngine2D/Scene/TextNode.h"
+#include "GameEngine2D/Scene/TextsNode.h"
 #include "GameEngine2D/Widgets/Button.h"
 #include "GameEngine2D/Widgets/CheckBoxGroup.h"
 #include "GameEngine2D/Widgets/Checkbox.h"
@@ -132,9 +135,12 @@ protected:
     }
     std::string Message() const { return gui->GetMessageLine()->Text(); }
     std::string MessageColour() const { return C(gui->GetMessageLine()->Color()); }
-    void PrepareSession(const std::string& wave, double seconds) {
+    void PrepareFramesFolder() {
         std::filesystem::create_directory(dir.Path() / "frames");
         WriteSettings("[Record]\r\nSaveVideoFramesTo = " + dir.File("frames") + "\r\n");
+    }
+    void PrepareSession(const std::string& wave, double seconds) {
+        PrepareFramesFolder();
         TestSupport::WriteBytes(dir.File(wave), AudioTestFixtures::WavBytes(
                                                     1, 16000, 8, AudioTestFixtures::Tone8(16000, seconds, 2000.0)));
     }
@@ -158,13 +164,29 @@ protected:
         glReadPixels(x0, height - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
     }
+    static bool IsRed(const unsigned char* rgb) { return rgb[0] > 150 && rgb[1] < 80 && rgb[2] < 80; }
     int RedPixels(int x0, int x1, int y0, int y1) const {
         const auto rgb = Pixels(x0, x1, y0, y1);
         int count = 0;
         for (size_t i = 0; i < rgb.size(); i += 3) {
-            if (rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 80) ++count;
+            if (IsRed(&rgb[i])) ++count;
         }
         return count;
+    }
+    // The rightmost column and the top row with red in the box; -1 for none.
+    std::pair<int, int> RedReach(int x0, int x1, int y0, int y1) const {
+        const auto rgb = Pixels(x0, x1, y0, y1);
+        const int w = x1 - x0;
+        int right = -1;
+        int top = -1;
+        for (int row = 0; row < y1 - y0; ++row) {  // from the bottom row up
+            for (int col = 0; col < w; ++col) {
+                if (!IsRed(&rgb[static_cast<size_t>((row * w + col) * 3)])) continue;
+                right = std::max(right, x0 + col);
+                top = y1 - 1 - row;
+            }
+        }
+        return {right, top};
     }
     // The brightest green among the pixels: red text on a dark ground has
     // little, a panel's white text or blue-grey box much.
@@ -173,6 +195,15 @@ protected:
         int most = 0;
         for (size_t i = 1; i < rgb.size(); i += 3) most = std::max(most, static_cast<int>(rgb[i]));
         return most;
+    }
+
+    // The default window with the video panel open, where the red lines of
+    // "1. Load" and of a stopped recording show.
+    void StartWithVideoPanel() {
+        PrepareFramesFolder();
+        Start(false, Common::Point2D(900, 600));
+        Get<Checkbox>(gui->GetMainFrame(), "opVideo")->SetCheckedValidated(true);
+        ASSERT_TRUE(gui->GetVideoSpace()->IsVisible());
     }
 
     std::shared_ptr<GUI> gui;
@@ -608,15 +639,18 @@ TEST_F(GuiGl, RecordRoadLoadsTheSongThenTheLabelsThenEnablesRecording) {
     EXPECT_EQ(MessageColour(), "200,32,32,240");
     EXPECT_FALSE(labels->IsEnabled());
     EXPECT_FALSE(record->IsEnabled());
-    // A full field may have cut what was typed.
-    const std::string full = "songs/" + std::string(54, 'x') + ".wav";
-    ASSERT_EQ(full.size(), 64u);
-    path->SetText(full);
-    gui->LoadWaveFile();
-    EXPECT_EQ(Message(), "Datei " + full +
-                             " ist nicht vorhanden (the song field holds 64 characters: the path may have been cut "
-                             "there)");
-    EXPECT_TRUE(log.PrintedEndsWith("Warning| " + Message())) << "the refusal is logged";
+    // A full field may have cut what was typed; one character less was typed whole.
+    for (const size_t length : {63u, 64u}) {
+        const std::string typed = "songs/" + std::string(length - 10, 'x') + ".wav";
+        path->SetText(typed);
+        gui->LoadWaveFile();
+        const std::string refusal = "Datei " + typed + " ist nicht vorhanden";
+        EXPECT_EQ(Message(), length < 64 ? refusal
+                                         : refusal + " (the song field holds 64 characters: the path may have "
+                                                     "been cut there)")
+            << length;
+        EXPECT_TRUE(log.PrintedEndsWith("Warning| " + Message())) << "the refusal is logged";
+    }
 
     // The session's progress on the panel.
     const auto progress = Get<Label>(video, "laRecordProgress");
@@ -841,4 +875,70 @@ TEST_F(GuiGl, MessagesAreDrawnOverEveryPanelEditorAndLaterNode) {
     // On a dark backing of its own: nothing of the panels below shows
     // through between the letters.
     EXPECT_LT(MostGreen(static_cast<int>(line->Position().X()), 800, y0, y1), 60);
+}
+
+TEST_F(GuiGl, AMessageTooWideForTheWindowBreaksAtSpacesIntoLinesAboveTheMessageLine) {
+    ASSERT_NO_FATAL_FAILURE(StartWithVideoPanel());
+    const int W = 900;
+    const int H = 600;
+    const auto line = gui->GetMessageLine();
+    const std::string typed = "songs/" + std::string(54, 'x') + ".wav";
+    Get<GameEngine2D::TextEdit>(gui->GetVideoSpace(), "teWavePath")->SetText(typed);
+    gui->LoadWaveFile();
+    ASSERT_EQ(Message(), "Datei " + typed +
+                             " ist nicht vorhanden (the song field holds 64 characters: the path may have been cut "
+                             "there)");
+    ASSERT_GT(line->Position().X() + line->Size().X(), W);
+    DrawPanel();
+    const int drawn = RedPixels(0, W, 0, H);
+
+    // The last line stays on the message line's row, the others above it,
+    // all on black: nothing of the video panel behind shows between the letters.
+    const int x = static_cast<int>(line->Position().X());
+    const int y0 = static_cast<int>(line->Position().Y());
+    const int y1 = y0 + static_cast<int>(gui->GetLineHeight());
+    EXPECT_GT(RedPixels(x, W, y0, y1), 20);
+    EXPECT_GT(RedPixels(x, W, 0, y0), 20);
+    const auto [right, top] = RedReach(x, W, 0, y1);
+    ASSERT_GT(right, x);
+    EXPECT_LT(MostGreen(x, right + 1, top, y1), 60);
+
+    // Every letter is inside the window: the message has as much red as
+    // its words drawn one under another.
+    std::string words = Message();
+    std::replace(words.begin(), words.end(), ' ', '\n');
+    auto reference =
+        gui->NodeFactory()->CreateTextsNode("reference", Point3D(150, 20, 0), Data::Get().GetFont(), words);
+    reference->SetColor(line->Color());
+    line->SetVisible(false);
+    gui->AddNode(reference);
+    DrawPanel();
+    EXPECT_GT(drawn, 500);
+    EXPECT_EQ(drawn, RedPixels(0, W, 0, H));
+}
+
+TEST_F(GuiGl, WhileAMessageShowsNoLineBehindItShowsBesideItOnItsRow) {
+    ASSERT_NO_FATAL_FAILURE(StartWithVideoPanel());
+    const int W = 900;
+    const auto line = gui->GetMessageLine();
+    const auto record = Get<Label>(gui->GetVideoSpace(), "laRecInfo")->GetTextNode();
+    gui->OnRecordingFailed("Fehler beim Schreiben von frames/10090.bmp: No space left on device");
+    const int y0 = static_cast<int>(line->Position().Y());
+    const int y1 = y0 + static_cast<int>(gui->GetLineHeight());
+    const int beside = static_cast<int>(line->Position().X() + line->Size().X()) + 4;
+    const Point3D at = record->AbsolutePosition();
+    // The record line starts left of the message's end and runs on past it, on the same row.
+    ASSERT_LT(at.X(), beside);
+    ASSERT_GT(at.X() + record->Size().X(), beside + 20);
+    ASSERT_LT(at.Y(), y1);
+    ASSERT_GT(at.Y() + record->Size().Y(), y0);
+    const int top = std::min(y0, static_cast<int>(at.Y()));
+    const int bottom = std::max(y1, static_cast<int>(at.Y() + record->Size().Y()));
+
+    DrawPanel();
+    EXPECT_EQ(RedPixels(beside, W, top, bottom), 0);
+    Advance(7000);
+    DrawPanel();  // its refresh hides the message
+    ASSERT_FALSE(line->IsVisible());
+    EXPECT_GT(RedPixels(beside, W, top, bottom), 20) << "the record line again";
 }

@@ -475,6 +475,43 @@ TEST_F(GuiStyleGl, AModifierAddedToAValueMakesItFollowTheBands) {
     Play();
 }
 
+TEST_F(GuiStyleGl, TheModifierButtonCountsTheModifiersAsTheModifierEditorAddsAndRemovesThem) {
+    Start();
+    ChoosePlane();
+    // The first style's plane position has no modifier.
+    Then([this] {
+        ASSERT_EQ(Item("Standard", "Position")->GetModifierCount(), 0);
+        EXPECT_EQ(TextOf(Control("modStandard.Position")), "+");
+    });
+    ClickOn("modStandard.Position");
+    struct Step {
+        bool inModifierEditor;
+        const char* click;
+        const char* caption;
+    };
+    const Step clicks[] = {
+        {true, "btnNewModID", "+1"},
+        {true, "btnNewModID", "+2"},
+        {true, "btnOK", "+2"},
+        {false, "modStandard.Position", "+2"},  // open again
+        {true, "btnDelModID", "+1"},
+        {true, "btnDelModID", "+"},
+    };
+    for (const Step& step : clicks) {
+        if (step.inModifierEditor) {
+            ClickOnMod(step.click);
+        } else {
+            ClickOn(step.click);
+        }
+        Then([this, step] {
+            SCOPED_TRACE(step.click);
+            EXPECT_EQ(TextOf(Control("modStandard.Position")), step.caption);
+            EXPECT_EQ(modifier->IsVisible(), std::string(step.click) != "btnOK");
+        });
+    }
+    Play();
+}
+
 int Mode(const Vistrel::StyleDataModifier& m) { return static_cast<int>(m.GetMode()); }
 int BandFrom(const Vistrel::StyleDataModifier& m) { return m.GetBandFrom(); }
 int BandTo(const Vistrel::StyleDataModifier& m) { return m.GetBandTo(); }

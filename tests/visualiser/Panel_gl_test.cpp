@@ -273,16 +273,11 @@ TEST_F(Panel, RecordRoadLoadsTheSongTakesTheLabelsAndRecordsTheFrames) {
     for (size_t i = 1; i < widths.size(); ++i) EXPECT_GE(widths[i], widths[i - 1] - 12) << i;
 
     // Afterwards: the green "recording done", no progress, a full bar, and
-    // the live picture, which the song's last sound keeps moving; no frame
-    // is written any more.
+    // live frames, of which none is written any more.
     EXPECT_TRUE(WaitFor([&] { return GreenPixels(message()) > 40; }, Patience)) << "recording done";
     EXPECT_TRUE(WaitFor([&] { return Ink(progress(), progressIdle) == 0; }, Patience)) << "the progress hidden";
     EXPECT_TRUE(WaitFor([&] { return BarWidth(wave(), waveIdle) >= 510; }, Patience)) << "the bar full";
-    // The picture right of the editors and above the video panel.
-    const auto picture = [&] { return Grab(470, 10, 520, 510); };
-    const auto live = picture();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(ShareChanged(live, picture()), 0.02);
+    ASSERT_TRUE(WaitForFrames(30));
     EXPECT_EQ(Pictures(run / "frames", "").size(), frames.size());
 
     // The panel returns under the mouse, and "Exit" in it ends the program.

@@ -2,6 +2,7 @@
 // back through capture, analysis and peak memory, moves the dots, and shows
 // in the window the application scene draws (read back before the swap).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,12 @@ protected:
     }
     float ToneLevel() const { return Data::Get().GetDataMemory().GetMemory()[ToneBand]; }
 
+    // The dots' part of the window: its top two thirds, above the message
+    // lines, whose start-up note may go while the tone comes.
+    static std::vector<uint8_t> Dots(const std::vector<uint8_t>& rgb) {
+        const size_t row = 320 * 3;
+        return {rgb.begin() + static_cast<std::ptrdiff_t>(80 * row), rgb.end()};
+    }
     static long Lit(const std::vector<uint8_t>& rgb) {
         long lit = 0;
         for (const uint8_t c : rgb) lit += c;
@@ -106,7 +113,9 @@ TEST_F(LivePicture, StaysStillInSilenceAndChangesWhenATonePlays) {
     const auto& pictures = reader->pictures;
     ASSERT_EQ(pictures[0].size(), 320u * 240u * 3u);
     EXPECT_EQ(DifferingPixels(pictures[0], pictures[1]), 0u);
-    // The tone's dot lights up.
-    EXPECT_GT(DifferingPixels(pictures[1], pictures[2]), 100u);
-    EXPECT_GT(Lit(pictures[2]), 2 * Lit(pictures[1]) + 10000);
+    // The tone's dot lights up: at least the light of 200 bright pixels
+    // comes to the dots' part, which is dark in silence.
+    const std::vector<uint8_t> silence = Dots(pictures[1]), tone = Dots(pictures[2]);
+    EXPECT_GT(DifferingPixels(silence, tone), 100u);
+    EXPECT_GT(Lit(tone), Lit(silence) + 200 * 500);
 }

@@ -91,9 +91,7 @@ TEST_F(EditorProgramAudio, AModifierOnTheScaleFollowsATone) {
         });
     };
     // Frames drawn with the monitor on show no line for a while.
-    ASSERT_TRUE(WaitForFrames(5));
-    ASSERT_TRUE(WaitFor([&] { return lines() == 0 && Holds([&] { return lines() == 0; }, 10); }, Patience))
-        << "lines in silence";
+    ASSERT_TRUE(WaitFor([&] { return Holds([&] { return lines() == 0; }, 10); }, Patience)) << "lines in silence";
     PlayTone();
     long drawn = 0;
     EXPECT_TRUE(WaitFor([&] { return (drawn = lines()) > 100; }, Patience)) << "lines " << drawn;

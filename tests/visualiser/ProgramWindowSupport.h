@@ -346,9 +346,10 @@ protected:
         }
         return framesShown;
     }
-    // Waits until the window has shown n more frames.
-    bool WaitForFrames(uint64_t n) {
+    // Waits until the window has shown n more frames, and atLeast has passed.
+    bool WaitForFrames(uint64_t n, std::chrono::milliseconds atLeast = 0ms) {
         const uint64_t target = FramesShown() + n;
+        std::this_thread::sleep_for(atLeast);
         return WaitFor([&] { return FramesShown() >= target; }, Patience);
     }
     // Whether a look holds in every sample over the next n frames shown.
@@ -371,9 +372,7 @@ protected:
         int still = 0;
         const auto end = std::chrono::steady_clock::now() + Patience;
         while (still < 3 && std::chrono::steady_clock::now() < end && Running()) {
-            const uint64_t target = FramesShown() + 10;
-            std::this_thread::sleep_for(300ms);
-            if (!WaitFor([&] { return FramesShown() >= target; }, Patience)) break;
+            if (!WaitForFrames(10, 300ms)) break;
             auto next = look();
             still = alike(next, now) ? still + 1 : 0;
             now = std::move(next);
@@ -394,9 +393,7 @@ protected:
     // looks for must stand out from.
     double OwnMotion(const std::function<std::vector<unsigned long>()>& grab) {
         const auto first = grab();
-        const uint64_t target = FramesShown() + 10;
-        std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(WaitFor([&] { return FramesShown() >= target; }, Patience)) << "no frames shown";
+        EXPECT_TRUE(WaitForFrames(10, 500ms)) << "no frames shown";
         return ShareChanged(first, grab());
     }
     // The pixels of a part of the window, as 0xRRGGBB.
@@ -410,6 +407,16 @@ protected:
         }
         XDestroyImage(image);
         return pixels;
+    }
+    // Pixels of the red of error text, anti-aliased over a dark ground, in a
+    // part of the window.
+    size_t RedPixels(int x, int y, int w, int h) {
+        size_t red = 0;
+        for (const unsigned long p : Grab(x, y, w, h)) {
+            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
+        }
+        return red;
     }
     // The left panel's strip below the style list.
     Rgb PanelStrip() { return Mean(5, 430, 120, 150); }
@@ -454,7 +461,7 @@ protected:
         Rgb area;
         // Held over frames: a picture that moves behind it differs now and then too.
         const auto drawn = [&] { return (area = VideoArea()).Distance(before) > 15.0; };
-        EXPECT_TRUE(WaitFor([&] { return drawn() && Holds(drawn, 5); }, Patience)) << "video panel";
+        EXPECT_TRUE(WaitFor([&] { return Holds(drawn, 5); }, Patience)) << "video panel";
         return area;
     }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,14 +181,7 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
     ASSERT_GT(first, 50u);
     const std::string blocked = std::to_string(10000 + first + 40) + ".bmp";
     fs::create_directory(frames / blocked);
-    const auto stopLine = [&] {
-        size_t red = 0;
-        for (const unsigned long p : Grab(width - 515, height - 22, 500, 16)) {
-            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
-        }
-        return red;
-    };
+    const auto stopLine = [&] { return RedPixels(width - 515, height - 22, 500, 16); };
     const auto yellow = [&] {
         size_t n = 0;
         for (const unsigned long p : Grab(300, 100, 200, 70)) {
@@ -220,22 +212,15 @@ TEST_F(PreparedFolder, ARecordingEndsOnThePanelsStyleAndAFailedOneIsSeenAndLeave
         return static_cast<double>(changed) * 3.0 / static_cast<double>(one.size() - 54);
     };
     EXPECT_GT(changedShare(first, first + 39), 0.15) << "calm did not reach the frames";
-    // Frames drawn after the stop show its message and the record line.
-    ASSERT_TRUE(WaitForFrames(2));
+    // The frames shown once the mouse has moved were drawn after the stop:
+    // they show its message and the record line.
     MouseAt(width - 100, 300);
     ropeAgain("after the stop");
     EXPECT_EQ(yellow(), 0u) << "the title left behind";
 
     // Once the message line has gone, the panel still says why.
-    const auto messageRed = [&] {
-        size_t red = 0;
-        for (const unsigned long p : Grab(135, height - 20, 200, 16)) {
-            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
-        }
-        return red;
-    };
-    ASSERT_TRUE(WaitFor([&] { return messageRed() == 0; }, Patience)) << "the message line stays";
+    ASSERT_TRUE(WaitFor([&] { return RedPixels(135, height - 20, 200, 16) == 0; }, Patience))
+        << "the message line stays";
     EXPECT_GT(stopLine(), 100u) << "the record line in red";
     ClickAt(LoadButton(), AnyTime);
     EXPECT_TRUE(WaitFor([&] { return stopLine() < 20; }, Patience)) << "the record line as before";

@@ -102,10 +102,7 @@ protected:
     // over the dark picture.
     std::vector<bool> RedText() {
         std::vector<bool> red;
-        for (const unsigned long p : Grab(LineX, Height - 20, LineWidth, 20)) {
-            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            red.push_back(r >= 100 && r > 2 * g && r > 2 * b);
-        }
+        for (const unsigned long p : Grab(LineX, Height - 20, LineWidth, 20)) red.push_back(IsRedText(p));
         return red;
     }
     // Red text other than what was there before.

@@ -408,15 +408,16 @@ protected:
         XDestroyImage(image);
         return pixels;
     }
-    // Pixels of the red of error text, anti-aliased over a dark ground, in a
-    // part of the window.
+    // Whether a pixel shows the red of error text, anti-aliased over a dark
+    // ground.
+    static bool IsRedText(unsigned long p) {
+        const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        return r >= 100 && r > 2 * g && r > 2 * b;
+    }
+    // Pixels of red text in a part of the window.
     size_t RedPixels(int x, int y, int w, int h) {
-        size_t red = 0;
-        for (const unsigned long p : Grab(x, y, w, h)) {
-            const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            red += (r >= 100 && r > 2 * g && r > 2 * b) ? 1 : 0;
-        }
-        return red;
+        const auto pixels = Grab(x, y, w, h);
+        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), IsRedText));
     }
     // The left panel's strip below the style list.
     Rgb PanelStrip() { return Mean(5, 430, 120, 150); }

@@ -91,35 +91,25 @@ TEST(VistrelProgramAudioTest, StartsInARunFolderOpensItsWindowAndEndsCleanlyOnQu
         _exit(127);
     }
 
-    // Started once the scene has logged its last start-up line.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool started = false;
     bool exitedEarly = false;
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadText(run / "out.txt").find("Init Vistrel done") != std::string::npos) {
-            started = true;
-            break;
+    // Whether the program logs the text within a minute, while it runs.
+    const auto logged = [&](const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!exitedEarly && std::chrono::steady_clock::now() < deadline) {
+            if (ReadText(run / "out.txt").find(text) != std::string::npos) return true;
+            exitedEarly = waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            exitedEarly = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return false;
+    };
+    // Started once the scene has logged its last start-up line.
+    const bool started = logged("Init Vistrel done");
     std::vector<std::pair<int, int>> windows;
     if (started) {
         // The frame loop past the analysis' start-up pause: its first tick
         // starts capture. A busy machine may take a while.
-        const auto capture = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (ReadText(run / "out.txt").find("Info| Start Audio Capture") == std::string::npos &&
-               std::chrono::steady_clock::now() < capture) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exitedEarly = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        logged("Info| Start Audio Capture");
         Display* display = XOpenDisplay(nullptr);
         if (display != nullptr) {
             FindWindows(display, DefaultRootWindow(display), "Vistrel", windows);
